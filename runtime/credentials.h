@@ -1,0 +1,35 @@
+// Protected credential store: small secrets (the account password) by name.
+//
+// Design decisions:
+// - Two backends. The Secret Service (libsecret) is used when one answers on the session bus;
+//   otherwise an owner-only (0600) JSON file in the app's config directory (files.h), never in
+//   the documents directory. The choice is made once, on first use, without waiting: no session
+//   bus address means the file at once.
+// - A Secret Service that refuses a write (a locked keyring whose prompt was dismissed) does not
+//   lose the secret: it goes to the file, and reads look there when the service has nothing.
+// - Values are never written to the console.
+// - Call from the event thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vx::rt {
+
+enum class CredentialBackend { secret_service, file };
+
+// Replaces the value stored under name; false when nothing could store it.
+bool credential_set(const std::string& name, const std::string& value);
+// The value stored under name, or no value.
+std::optional<std::string> credential_get(const std::string& name);
+// Removes the value; true when it is gone afterwards (also when there was none).
+bool credential_delete(const std::string& name);
+
+// The backend in use (chosen on first call).
+CredentialBackend credential_backend();
+// Forces a backend (tests use the file so they never touch a real keyring).
+void use_credential_backend(CredentialBackend backend);
+// Where the file backend keeps its entries.
+std::string credential_file_path();
+
+}  // namespace vx::rt
