@@ -23,6 +23,8 @@ bool timer_pending(TimerId id);
 void fire_due_timers(double now_ms);
 // Due time of the earliest pending timer, or a negative number when none is pending.
 double next_timer_due();
+// Moves every pending timer later by ms (time that stood still while suspended).
+void shift_timers(double ms);
 // Drops every timer (tests, shutdown).
 void clear_timers();
 
