@@ -6,7 +6,8 @@
 //   recorder backend (headless, or a window without an audio device) plays nothing and records
 //   the path of every sound and music file started, for the driver's `sounds` command.
 // - Paths are the game's own ("sounds/1.wav"), resolved against the asset root given to
-//   init_audio; the recorder reports them as the game gave them.
+//   init_audio (absolute paths are used as they are); the recorder reports them as the game
+//   gave them.
 // - Sounds are cached by path: loading a path again returns the same handle. A missing or
 //   unreadable file gives one console line and the handle 0, which plays nothing.
 // - The music completion runs on the event thread (posted) when the track has played to its

@@ -25,8 +25,11 @@ std::optional<std::string> credential_get(const std::string& name);
 // Removes the value; true when it is gone afterwards (also when there was none).
 bool credential_delete(const std::string& name);
 
-// The backend in use (chosen on first call).
+// The backend in use (chosen on first call by detect_credential_backend).
 CredentialBackend credential_backend();
+// Looks now: the Secret Service when a session bus is named and the service runs on it or can
+// be started by it; otherwise the file. Asks only the bus daemon, with a short time-out.
+CredentialBackend detect_credential_backend();
 // Forces a backend (tests use the file so they never touch a real keyring).
 void use_credential_backend(CredentialBackend backend);
 // Where the file backend keeps its entries.
