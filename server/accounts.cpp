@@ -1,0 +1,139 @@
+#include "accounts.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+#include "text.h"
+
+namespace vx::server {
+namespace {
+
+// Past this many entries a map is swept of expired ones; what is left after a sweep stays.
+constexpr std::size_t sweep_above = 100000;
+
+bool is_guest_name(std::string_view login) {
+  if (login.size() != guest_login.size()) return false;
+  for (std::size_t i = 0; i < login.size(); ++i) {
+    if ((login[i] | 0x20) != (guest_login[i] | 0x20)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Accounts::Accounts(const Clock& clock, std::string guest_password)
+    : clock_(clock), guest_password_(std::move(guest_password)) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
+  randombytes_buf(key_.data(), key_.size());
+}
+
+Accounts::Digest Accounts::digest(std::string_view login, std::string_view pass) const {
+  // The login's length goes first so that no other split of the same bytes collides.
+  std::uint32_t len = static_cast<std::uint32_t>(login.size());
+  crypto_generichash_state st;
+  crypto_generichash_init(&st, key_.data(), key_.size(), 32);
+  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(&len), sizeof len);
+  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(login.data()), login.size());
+  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(pass.data()), pass.size());
+  Digest d;
+  crypto_generichash_final(&st, d.data(), d.size());
+  return d;
+}
+
+Accounts::Check Accounts::quick_check(std::string_view login, std::string_view pass,
+                                      bool guest_allowed) {
+  if (login == guest_login) {
+    bool match = pass.size() == guest_password_.size() &&
+                 sodium_memcmp(pass.data(), guest_password_.data(), pass.size()) == 0;
+    return guest_allowed && match ? Check::Guest : Check::Refused;
+  }
+  if (!valid_login(login) || !valid_password(pass)) return Check::Refused;
+  Digest d = digest(login, pass);
+  std::int64_t now = clock_.steady_ms();
+  std::lock_guard lock(mutex_);
+  if (auto it = remembered_.find(std::string(login)); it != remembered_.end()) {
+    if (it->second.expires_ms > now &&
+        sodium_memcmp(it->second.digest.data(), d.data(), d.size()) == 0) {
+      return Check::Verified;
+    }
+  }
+  if (auto it = failures_.find(std::string(login)); it != failures_.end()) {
+    if (it->second.locked_until_ms > now) return Check::Refused;
+  }
+  return Check::NeedsHash;
+}
+
+bool Accounts::verify(Db& db, std::string_view login, std::string_view pass) {
+  auto rows = db.query("SELECT pass_hash FROM accounts WHERE login = ?", {login});
+  std::string pass_copy(pass);  // libsodium wants a NUL-terminated password
+  bool ok = !rows.empty() &&
+            crypto_pwhash_str_verify(rows[0].text(0).c_str(), pass_copy.c_str(),
+                                     pass_copy.size()) == 0;
+  sodium_memzero(pass_copy.data(), pass_copy.size());
+  if (ok) {
+    remember(login, pass);
+  } else {
+    record_failure(login);
+  }
+  return ok;
+}
+
+std::string Accounts::register_account(Db& db, std::string_view login, std::string_view pass) {
+  if (!valid_login(login) || !valid_password(pass) || is_guest_name(login)) return "no";
+  if (!db.query("SELECT 1 FROM accounts WHERE login = ?", {login}).empty()) return "no";
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(hash, pass.data(), pass.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    throw std::runtime_error("out of memory while hashing a password");
+  }
+  try {
+    write_transaction(db, [&] {
+      db.exec("INSERT INTO accounts (login, pass_hash, created_ms) VALUES (?, ?, ?)",
+              {login, std::string_view(hash), clock_.wall_ms()});
+    });
+  } catch (const DbError& e) {
+    if (e.duplicate) return "no";  // registered by a parallel request in the meantime
+    throw;
+  }
+  remember(login, pass);
+  return "ok";
+}
+
+template <class Map>
+void Accounts::forget_expired(Map& map, std::int64_t now) {
+  if (map.size() <= sweep_above) return;
+  std::erase_if(map, [&](const auto& entry) {
+    if constexpr (std::is_same_v<typename Map::mapped_type, Remembered>) {
+      return entry.second.expires_ms <= now;
+    } else {
+      return entry.second.locked_until_ms <= now &&
+             entry.second.window_start_ms + failure_window_ms <= now;
+    }
+  });
+}
+
+void Accounts::remember(std::string_view login, std::string_view pass) {
+  Digest d = digest(login, pass);
+  std::int64_t now = clock_.steady_ms();
+  std::lock_guard lock(mutex_);
+  forget_expired(remembered_, now);
+  remembered_[std::string(login)] = Remembered{d, now + remember_ms};
+}
+
+void Accounts::record_failure(std::string_view login) {
+  std::int64_t now = clock_.steady_ms();
+  std::lock_guard lock(mutex_);
+  forget_expired(failures_, now);
+  Failures& f = failures_[std::string(login)];
+  if (now - f.window_start_ms >= failure_window_ms) {
+    f.window_start_ms = now;
+    f.count = 0;
+  }
+  if (++f.count >= max_failures) {
+    f.locked_until_ms = now + lockout_ms;
+    f.count = 0;
+  }
+}
+
+}  // namespace vx::server

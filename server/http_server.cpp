@@ -1,0 +1,248 @@
+#include "http_server.h"
+
+#include <array>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace vx::server {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t header_limit = 16 * 1024;
+constexpr std::size_t drain_limit = 16 * 1024 * 1024;
+constexpr auto write_timeout = std::chrono::seconds(30);
+constexpr auto drain_timeout = std::chrono::seconds(5);
+
+struct Shared {
+  Service& service;
+  AccessLog& log;
+  std::chrono::seconds idle;
+  std::atomic<std::size_t> connections{0};
+};
+
+// Socket errors and timeouts end a connection quietly; anything else is a malformed request.
+bool transport_error(const beast::error_code& ec) {
+  return ec == http::error::end_of_stream || ec == beast::error::timeout ||
+         ec == net::error::eof || ec.category() == net::error::get_system_category() ||
+         ec.category() == net::error::get_misc_category();
+}
+
+std::string path_of(beast::string_view target) {
+  std::string_view t(target.data(), target.size());
+  return std::string(t.substr(0, t.find('?')));
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket&& socket, Shared& shared) : stream_(std::move(socket)), shared_(shared) {
+    ++shared_.connections;
+  }
+  ~Session() { --shared_.connections; }
+
+  void start() {
+    net::dispatch(stream_.get_executor(),
+                  beast::bind_front_handler(&Session::read_next, shared_from_this()));
+  }
+
+ private:
+  void read_next() {
+    parser_.emplace();
+    parser_->body_limit(body_limit);
+    parser_->header_limit(header_limit);
+    stream_.expires_after(shared_.idle);
+    http::async_read(stream_, buffer_, *parser_,
+                     beast::bind_front_handler(&Session::on_read, shared_from_this()));
+  }
+
+  void on_read(beast::error_code ec, std::size_t) {
+    started_ = Clock::now();
+    path_ = parser_->is_header_done() ? path_of(parser_->get().target()) : "-";
+    if (ec == http::error::body_limit) return answer({413, "no"}, false);
+    if (ec) {
+      if (transport_error(ec)) return close();
+      return answer({400, "no"}, false);
+    }
+    stream_.expires_never();
+    auto& req = parser_->get();
+    bool keep_alive = req.keep_alive();
+    if (path_ == "/health") {
+      bool get = req.method() == http::verb::get || req.method() == http::verb::head;
+      return answer(get ? Reply{200, "ok"} : Reply{405, "no"}, keep_alive);
+    }
+    if (!known_path(path_)) return answer({404, "no"}, keep_alive);
+    if (req.method() != http::verb::post) return answer({405, "no"}, keep_alive);
+    shared_.service.handle(path_, req.body(), [self = shared_from_this(), keep_alive](Reply r) {
+      net::post(self->stream_.get_executor(), [self, keep_alive, r = std::move(r)]() mutable {
+        self->answer(std::move(r), keep_alive);
+      });
+    });
+  }
+
+  void answer(Reply reply, bool keep_alive) {
+    res_ = {};
+    res_.version(11);
+    res_.result(reply.status);
+    res_.set(http::field::content_type, "text/plain; charset=utf-8");
+    res_.keep_alive(keep_alive);
+    res_.body() = std::move(reply.body);
+    res_.prepare_payload();
+    stream_.expires_after(write_timeout);
+    http::async_write(stream_, res_,
+                      beast::bind_front_handler(&Session::on_write, shared_from_this()));
+  }
+
+  void on_write(beast::error_code ec, std::size_t) {
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+    shared_.log.write(path_, res_.result_int(), ms);
+    if (ec) return close();
+    if (res_.keep_alive()) return read_next();
+    if (res_.result() == http::status::payload_too_large) return drain();
+    close();
+  }
+
+  // After a refused body: stop sending, then read and drop what the client still sends.
+  void drain() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(drain_timeout);
+    discard();
+  }
+
+  void discard() {
+    stream_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](
+                                                       beast::error_code ec, std::size_t n) {
+      self->drained_ += n;
+      if (ec || self->drained_ > drain_limit) return self->close();
+      self->discard();
+    });
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  Shared& shared_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  http::response<http::string_body> res_;
+  std::string path_;
+  Clock::time_point started_;
+  std::array<char, 16384> scratch_;
+  std::size_t drained_ = 0;
+};
+
+class Listener {
+ public:
+  Listener(net::io_context& ioc, const tcp::endpoint& at, Shared& shared, std::size_t max)
+      : ioc_(ioc), acceptor_(ioc), retry_(ioc), shared_(shared), max_connections_(max) {
+    acceptor_.open(at.protocol());
+    acceptor_.set_option(net::socket_base::reuse_address(true));
+    acceptor_.bind(at);
+    acceptor_.listen(net::socket_base::max_listen_connections);
+  }
+
+  tcp::endpoint local() const { return acceptor_.local_endpoint(); }
+  void close() { acceptor_.close(); }
+
+  void accept() {
+    acceptor_.async_accept(net::make_strand(ioc_), [this](beast::error_code ec, tcp::socket s) {
+      if (ec == net::error::operation_aborted) return;
+      if (ec) {
+        // Out of descriptors or similar: wait a moment instead of spinning on the error.
+        retry_.expires_after(std::chrono::milliseconds(100));
+        retry_.async_wait([this](beast::error_code e) { if (!e) accept(); });
+        return;
+      }
+      if (shared_.connections < max_connections_) {
+        beast::error_code ignored;
+        s.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<Session>(std::move(s), shared_)->start();
+      }
+      accept();
+    });
+  }
+
+ private:
+  net::io_context& ioc_;
+  tcp::acceptor acceptor_;
+  net::steady_timer retry_;
+  Shared& shared_;
+  std::size_t max_connections_;
+};
+
+tcp::endpoint parse_listen(const std::string& listen) {
+  auto colon = listen.rfind(':');
+  if (colon == std::string::npos) throw std::runtime_error("--listen wants IP:PORT");
+  std::string host = listen.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  beast::error_code ec;
+  auto address = net::ip::make_address(host, ec);
+  int port = std::atoi(listen.c_str() + colon + 1);
+  if (ec || port < 0 || port > 65535) throw std::runtime_error("--listen wants IP:PORT");
+  return {address, static_cast<unsigned short>(port)};
+}
+
+void flush_every_second(net::steady_timer& timer, AccessLog& log) {
+  timer.expires_after(std::chrono::seconds(1));
+  timer.async_wait([&](beast::error_code ec) {
+    if (ec) return;
+    log.flush();
+    flush_every_second(timer, log);
+  });
+}
+
+}  // namespace
+
+void serve_http(const HttpOptions& options, Service& service, AccessLog& log) {
+  // Declared before the io_context: sessions still queued in it refer to it when it goes.
+  Shared shared{service, log, std::chrono::seconds(options.idle_timeout_s)};
+  net::io_context ioc(options.threads);
+  Listener listener(ioc, parse_listen(options.listen), shared, options.max_connections);
+  auto at = listener.local();
+  std::printf("listening on %s\n", (at.address().is_v6() ? "[" + at.address().to_string() + "]"
+                                                         : at.address().to_string())
+                                       .append(":" + std::to_string(at.port()))
+                                       .c_str());
+  std::fflush(stdout);
+
+  net::signal_set signals(ioc, SIGINT, SIGTERM);
+  net::steady_timer flusher(ioc);
+  signals.async_wait([&](beast::error_code, int) {
+    listener.close();
+    flusher.cancel();
+    ioc.stop();
+  });
+  flush_every_second(flusher, log);
+  listener.accept();
+
+  std::vector<std::thread> threads;
+  for (int i = 1; i < options.threads; ++i) threads.emplace_back([&] { ioc.run(); });
+  ioc.run();
+  for (auto& t : threads) t.join();
+  // Work still queued finishes now; its answers go to the stopped io_context and are dropped
+  // with it.
+  service.stop();
+  log.flush();
+}
+
+}  // namespace vx::server

@@ -1,0 +1,36 @@
+// HTTP on Boost.Beast / Boost.Asio.
+//
+// Design decisions:
+// - A few network threads run every connection asynchronously, so thousands of idle
+//   keep-alive clients (each game polls the chat every 5 s) cost memory, not threads. The
+//   network threads never touch the database: the service hands that to its worker pools and
+//   the answer comes back on the connection's strand.
+// - One request at a time per connection; a connection idle for idle_timeout is closed.
+// - Bodies over 1 MiB are refused with 413 before they are read; the rest of such a body is
+//   read and dropped (up to a bound) so the client sees the answer rather than a reset.
+// - GET /health answers "ok" without any database work, for load balancers.
+// - Each request gives one access log line: time, path, status, duration.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "access_log.h"
+#include "service.h"
+
+namespace vx::server {
+
+struct HttpOptions {
+  std::string listen = "127.0.0.1:8765";  // IP:PORT or [IPv6]:PORT; port 0 picks a free one
+  int threads = 2;
+  int idle_timeout_s = 75;
+  std::size_t max_connections = 20000;
+};
+
+inline constexpr std::size_t body_limit = 1024 * 1024;
+
+// Binds the address, prints "listening on ADDR:PORT" on stdout, and serves until SIGINT or
+// SIGTERM. Throws when the address cannot be bound.
+void serve_http(const HttpOptions& options, Service& service, AccessLog& log);
+
+}  // namespace vx::server

@@ -1,0 +1,83 @@
+#include "options.h"
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace vx::server {
+
+const char* usage_text = R"(usage:
+  vexilon-server [serve] [options]      run the game server
+  vexilon-server migrate [--db URL]     create or update the database schema, then exit
+  vexilon-server promo add CODE --uses N --gift JSON [--db URL]
+  vexilon-server promo list [--db URL]
+
+options:
+  --listen IP:PORT         address to serve (default 127.0.0.1:8765; port 0 picks a free one)
+  --db URL                 sqlite:PATH or postgresql://... (default sqlite:vexilon-server.db,
+                           or the VEXILON_SERVER_DB environment variable when set)
+  --guest-password TEXT    password of the user "Guest" (default: the game's default)
+  --threads N              network threads (default 2)
+  --workers N              database worker threads (default 8)
+  --hash-workers N         password hashing threads, 64 MiB each while busy (default 2)
+  --queue N                requests waiting per pool before "busy" answers (default 4096)
+  --idle-timeout SECONDS   close keep-alive connections idle this long (default 75)
+  --max-connections N      open connections at most (default 20000)
+  --access-log -|off|FILE  one line per request: time, path, status, duration (default -)
+)";
+
+namespace {
+
+int positive(const std::string& name, const std::string& value) {
+  char* end = nullptr;
+  long v = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end || v < 1 || v > 1000000) {
+    throw std::invalid_argument(name + " wants a whole number from 1");
+  }
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+Options parse_options(int argc, char** argv) {
+  Options o;
+  o.service.guest_password = default_guest_password;
+  const char* env_db = std::getenv("VEXILON_SERVER_DB");
+  o.service.db_url = env_db && *env_db ? env_db : default_db;
+
+  using Set = std::function<void(const std::string&)>;
+  const std::map<std::string, Set> setters = {
+      {"--listen", [&](const std::string& v) { o.http.listen = v; }},
+      {"--db", [&](const std::string& v) { o.service.db_url = v; }},
+      {"--guest-password", [&](const std::string& v) { o.service.guest_password = v; }},
+      {"--threads", [&](const std::string& v) { o.http.threads = positive("--threads", v); }},
+      {"--workers", [&](const std::string& v) { o.service.workers = positive("--workers", v); }},
+      {"--hash-workers",
+       [&](const std::string& v) { o.service.hash_workers = positive("--hash-workers", v); }},
+      {"--queue", [&](const std::string& v) { o.service.queue_limit = positive("--queue", v); }},
+      {"--idle-timeout",
+       [&](const std::string& v) { o.http.idle_timeout_s = positive("--idle-timeout", v); }},
+      {"--max-connections",
+       [&](const std::string& v) { o.http.max_connections = positive("--max-connections", v); }},
+      {"--access-log", [&](const std::string& v) { o.access_log = v; }},
+      {"--uses", [&](const std::string& v) { o.uses = v; }},
+      {"--gift", [&](const std::string& v) { o.gift = v; }},
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (auto it = setters.find(arg); it != setters.end()) {
+      if (i + 1 >= argc) throw std::invalid_argument(arg + " wants a value");
+      it->second(argv[++i]);
+    } else if (arg.starts_with("--")) {
+      throw std::invalid_argument("unknown option " + arg);
+    } else {
+      o.words.push_back(arg);
+    }
+  }
+  return o;
+}
+
+}  // namespace vx::server

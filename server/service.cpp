@@ -1,0 +1,76 @@
+#include "service.h"
+
+#include <cstdio>
+
+namespace vx::server {
+
+struct Service::Call {
+  const Endpoint* endpoint;
+  Form form;
+  std::string login;
+  std::string pass;  // kept only while the pair still has to be verified
+  bool guest = false;
+  ReplyFn done;
+};
+
+Service::Service(const ServiceOptions& options, const Clock& clock)
+    : clock_(clock),
+      accounts_(clock, options.guest_password),
+      workers_(options.workers, options.queue_limit, options.db_url),
+      hashers_(options.hash_workers, options.queue_limit, options.db_url) {}
+
+void Service::stop() {
+  workers_.stop();
+  hashers_.stop();
+}
+
+void Service::handle(std::string_view path, std::string_view body, ReplyFn done) {
+  auto form = parse_form(body);
+  const Endpoint* endpoint = form ? find_endpoint(path, *form) : nullptr;
+  if (!endpoint) return done({400, "no"});
+
+  auto call = std::make_shared<Call>(Call{endpoint, std::move(*form), {}, {}, false, std::move(done)});
+  bool hashing = endpoint->hashes;
+  if (endpoint->access != Access::Open) {
+    bool sender = endpoint->access == Access::Sender;
+    std::string_view login = call->form.at(sender ? "sender_login" : "login");
+    std::string_view pass = call->form.at(sender ? "sender_pass" : "pass");
+    switch (accounts_.quick_check(login, pass, endpoint->access == Access::Reader)) {
+      case Accounts::Check::Refused:
+        return call->done({200, "no"});
+      case Accounts::Check::Guest:
+        call->guest = true;
+        break;
+      case Accounts::Check::NeedsHash:
+        call->pass = pass;
+        call->login = login;
+        hashing = true;
+        break;
+      case Accounts::Check::Verified:
+        call->login = login;
+        break;
+    }
+  }
+  auto job = [this, call](Db& db) { run(*call, db); };
+  if (!(hashing ? hashers_ : workers_).submit(job)) call->done({503, "no"});
+}
+
+void Service::run(const Call& call, Db& db) {
+  Reply reply;
+  try {
+    if (!call.pass.empty() && !accounts_.verify(db, call.login, call.pass)) {
+      reply.body = "no";
+    } else {
+      Request req{call.form, call.login, call.guest, clock_.wall_ms(), &accounts_};
+      reply.body = call.endpoint->handler(db, req);
+    }
+  } catch (const std::exception& e) {
+    // The cause goes to the operator's log; it never holds a body, a login or a password.
+    std::fprintf(stderr, "vexilon-server: %s failed: %s\n",
+                 std::string(call.endpoint->path).c_str(), e.what());
+    reply = {500, "no"};
+  }
+  call.done(std::move(reply));
+}
+
+}  // namespace vx::server

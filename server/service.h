@@ -1,0 +1,50 @@
+// The game service between the HTTP layer and the handlers: it decodes a body, finds the
+// endpoint's row, checks access, and hands the work to a pool: the hashing pool when a
+// password must be hashed, the database pool otherwise.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "accounts.h"
+#include "clock.h"
+#include "endpoints.h"
+#include "work_pool.h"
+
+namespace vx::server {
+
+struct Reply {
+  unsigned status = 200;
+  std::string body;
+};
+using ReplyFn = std::function<void(Reply)>;
+
+struct ServiceOptions {
+  std::string db_url;
+  std::string guest_password;
+  int workers = 8;          // database pool
+  int hash_workers = 2;     // hashing pool: each Argon2id call holds 64 MiB
+  std::size_t queue_limit = 4096;
+};
+
+class Service {
+ public:
+  Service(const ServiceOptions& options, const Clock& clock);
+
+  // Network thread: answers through done, from a worker thread or before returning.
+  void handle(std::string_view path, std::string_view body, ReplyFn done);
+  // Finishes the queued work and stops the pools.
+  void stop();
+
+ private:
+  struct Call;
+  void run(const Call& call, Db& db);
+
+  const Clock& clock_;
+  Accounts accounts_;
+  WorkPool workers_;
+  WorkPool hashers_;
+};
+
+}  // namespace vx::server

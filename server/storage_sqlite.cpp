@@ -1,0 +1,135 @@
+// SQLite backend: one connection per worker, WAL, prepared statements kept per connection.
+//
+// Writers take the database lock up front (BEGIN IMMEDIATE) so two writers never deadlock over
+// upgrading a read lock; readers run beside them thanks to WAL. synchronous=FULL makes every
+// answered "ok" survive a power cut, not only a killed process.
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "storage.h"
+
+namespace vx::server {
+namespace {
+
+class SqliteDb final : public Db {
+ public:
+  explicit SqliteDb(const std::string& path) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw DbError("cannot open SQLite database: " + msg);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 10000);
+    for (auto pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                        "PRAGMA foreign_keys=ON", "PRAGMA cache_size=-8000"}) {
+      plain(pragma);
+    }
+  }
+
+  ~SqliteDb() override {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+  }
+
+  void begin_write() override { plain("BEGIN IMMEDIATE"); }
+  void commit() override { plain("COMMIT"); }
+  void rollback() override {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  std::string_view lock_rows() const override { return ""; }
+  std::string_view serial_key() const override { return "INTEGER PRIMARY KEY"; }
+  void lock_schema() override {}
+
+ protected:
+  std::int64_t run(std::string_view sql, const Param* params, std::size_t count,
+                   Rows* rows) override {
+    sqlite3_stmt* stmt = prepared(sql);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (std::size_t i = 0; i < count; ++i) bind(stmt, static_cast<int>(i + 1), params[i]);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      if (rows) rows->push_back(read_row(stmt));
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) fail(rc);
+    return sqlite3_changes(db_);
+  }
+
+ private:
+  sqlite3_stmt* prepared(std::string_view sql) {
+    auto key = std::string(sql);
+    if (auto it = statements_.find(key); it != statements_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    statements_.emplace(std::move(key), stmt);
+    return stmt;
+  }
+
+  static void bind(sqlite3_stmt* stmt, int at, const Param& p) {
+    if (auto* i = std::get_if<std::int64_t>(&p)) {
+      sqlite3_bind_int64(stmt, at, *i);
+    } else if (auto* d = std::get_if<double>(&p)) {
+      sqlite3_bind_double(stmt, at, *d);
+    } else if (auto* s = std::get_if<std::string_view>(&p)) {
+      sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+      sqlite3_bind_null(stmt, at);
+    }
+  }
+
+  static Row read_row(sqlite3_stmt* stmt) {
+    Row row;
+    int n = sqlite3_column_count(stmt);
+    row.cells.reserve(n);
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_NULL:
+          row.cells.emplace_back();
+          break;
+        case SQLITE_FLOAT: {
+          // SQLite's own text form keeps only 15 digits; write the shortest exact one.
+          char buf[32];
+          auto res = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(stmt, c));
+          row.cells.emplace_back(std::string(buf, res.ptr));
+          break;
+        }
+        default: {
+          auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+          row.cells.emplace_back(std::string(text, sqlite3_column_bytes(stmt, c)));
+        }
+      }
+    }
+    return row;
+  }
+
+  void plain(const char* sql) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+  }
+
+  // A busy database has already been waited for (busy timeout), so nothing is retried here.
+  [[noreturn]] void fail(int rc) {
+    bool duplicate = rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY;
+    throw DbError(std::string("SQLite: ") + sqlite3_errmsg(db_), false, duplicate);
+  }
+
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace
+
+std::unique_ptr<Db> open_sqlite(const std::string& path) {
+  return std::make_unique<SqliteDb>(path);
+}
+
+}  // namespace vx::server
