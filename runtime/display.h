@@ -130,6 +130,7 @@ class Object : public std::enable_shared_from_this<Object> {
   std::uint64_t render_version() const { return version_; }  // changes with text/font/mask
   void set_physics_body(void* body) { body_ = body; }
   void* physics_body() const { return body_; }
+  std::shared_ptr<void> render_cache;  // the renderer's texture of this text, owned here
 
  private:
   void remeasure();
@@ -153,7 +154,8 @@ class Object : public std::enable_shared_from_this<Object> {
 // ---- Creation (parent nullptr: the stage, on top of everything) -------------------------------
 Obj stage();                                          // the root group, W x H
 Obj new_group(const Obj& parent = nullptr);
-Obj new_container(double width, double height, const Obj& parent = nullptr);  // clips children
+// Clips its children to a width x height box centred on its origin.
+Obj new_container(double width, double height, const Obj& parent = nullptr);
 Obj new_image(const std::string& path, const Obj& parent = nullptr);
 Obj new_rect(double x, double y, double width, double height, const Obj& parent = nullptr);
 Obj new_line(double x1, double y1, double x2, double y2, const Obj& parent = nullptr);

@@ -1,7 +1,8 @@
 // One frame of the event loop, shared by the window and the headless backends.
 //
 // A frame at loop time now_ms runs, in this order: the work other threads posted (HTTP
-// answers), every timer due up to now_ms, one physics step, the tweens, the frame listeners.
+// answers), every timer due up to now_ms, one physics step over the time since the last frame,
+// the tweens, the frame listeners.
 // Nothing of it runs before start-up has finished or while the app is suspended.
 #pragma once
 
@@ -14,6 +15,10 @@ void run_startup_once(void (*startup)());
 bool startup_finished();
 
 void run_frame(double now_ms);
+
+// Drops every timer, tween, body, alert and display object and frees fonts, images and the
+// off-screen renderer (the end of a run, so nothing is left behind).
+void shutdown_runtime();
 
 // Tests: forget that start-up ran.
 void reset_frame_state();

@@ -26,8 +26,8 @@ enum class BodyType { static_body, dynamic_body };
 
 struct BodySpec {
   BodyType type = BodyType::dynamic_body;
-  std::vector<Point> outline;  // convex polygon, 3..8 points, pixels relative to the anchor
-                               // point; empty: the object's own rectangle
+  std::vector<Point> outline;  // convex polygon, 3..8 points, in pixels as drawn, relative to
+                               // the object's x, y; empty: the object's own scaled box
   double density = 1;          // kg/m^2
   double friction = 0.3;
   double bounce = 0;           // restitution 0..1

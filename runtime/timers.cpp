@@ -103,6 +103,17 @@ double next_timer_due() {
   return -1;
 }
 
+void shift_timers(double ms) {
+  Timers& t = timers();
+  std::vector<Entry> entries;
+  entries.reserve(t.queue.size());
+  for (; !t.queue.empty(); t.queue.pop()) entries.push_back(t.queue.top());
+  for (Entry& e : entries) {
+    e.due += ms;
+    t.queue.push(e);
+  }
+}
+
 void clear_timers() {
   Timers& t = timers();
   t.live.clear();

@@ -40,6 +40,7 @@ void remove_screen_touch_listener(ListenerId id);
 void set_focus(const Obj& obj, int touch_id);  // nullptr releases the touch
 Obj focus_of(int touch_id);
 int touches_in_progress();  // began and not yet ended or cancelled
+bool touch_in_progress(int touch_id);
 
 // Backend side: one raw touch event from the device, the mouse or the driver.
 void dispatch_touch(Phase phase, double x, double y, int id);

@@ -42,6 +42,7 @@ std::vector<AlertInfo> open_alerts();       // oldest first
 bool press_alert(int button);               // presses a button (1-based) of the oldest alert
 Obj alert_layer();                          // the group the alert cards are drawn in
 void clear_alerts();                        // drops every alert without calling handlers
+void sync_alert_layer();                    // lays out the card of the alert shown (renderer)
 
 // ---- Text fields ------------------------------------------------------------------------------
 enum class InputPhase { began, editing, submitted, ended };

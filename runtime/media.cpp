@@ -1,0 +1,196 @@
+// Decoded images, fonts and text layout. Images are decoded once per path and fonts opened once
+// per style and size, so drawing and measuring never touch the disk again.
+#include "runtime/media.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include <SDL_image.h>
+#include <fontconfig/fontconfig.h>
+
+#include "runtime/assets.h"
+
+namespace vx::rt {
+namespace {
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+struct Media {
+  std::unordered_map<std::string, SurfacePtr> images;  // null entry: could not be read
+  std::map<std::pair<int, int>, TTF_Font*> fonts;      // (style, pixel size)
+  std::string font_files[2];                           // regular, bold; found once
+  bool fonts_looked_up = false;
+};
+
+Media& media() {
+  static Media m;
+  return m;
+}
+
+SurfacePtr decode(const std::string& path) {
+  std::string file = asset_path(path);
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  if (!raw) {
+    std::fprintf(stderr, "image not found: %s\n", path.c_str());
+    return nullptr;
+  }
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  return SurfacePtr(argb);
+}
+
+// Scales the mask to the image's size and multiplies its brightness into the image's alpha.
+SurfacePtr apply_mask(SDL_Surface* image, SDL_Surface* mask) {
+  SurfacePtr out(SDL_DuplicateSurface(image));
+  SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, image->w, image->h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!out || !scaled) return nullptr;
+  SDL_SetSurfaceBlendMode(mask, SDL_BLENDMODE_NONE);
+  SDL_BlitScaled(mask, nullptr, scaled.get(), nullptr);
+  for (int row = 0; row < image->h; ++row) {
+    auto* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + row * out->pitch);
+    auto* mk = reinterpret_cast<Uint32*>(static_cast<Uint8*>(scaled->pixels) + row * scaled->pitch);
+    for (int col = 0; col < image->w; ++col) {
+      Uint32 m = mk[col];
+      Uint32 lum = (((m >> 16) & 0xff) * 77 + ((m >> 8) & 0xff) * 150 + (m & 0xff) * 29) >> 8;
+      Uint32 alpha = ((px[col] >> 24) * lum) / 255;
+      px[col] = (px[col] & 0x00ffffff) | (alpha << 24);
+    }
+  }
+  return out;
+}
+
+std::string fontconfig_file(const char* pattern_text) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string file;
+  FcChar8* path = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return file;
+}
+
+bool is_dejavu(const std::string& file) { return file.find("DejaVu") != std::string::npos; }
+
+void look_up_fonts(Media& m) {
+  m.fonts_looked_up = true;
+  if (!FcInit()) return;
+  m.font_files[0] = fontconfig_file("DejaVu Sans:style=Book");
+  m.font_files[1] = fontconfig_file("DejaVu Sans:style=Bold");
+  // fontconfig always offers its closest match, so a missing DejaVu shows up as another family.
+  if (!is_dejavu(m.font_files[0]) || !is_dejavu(m.font_files[1]))
+    std::fprintf(stderr, "DejaVu Sans not found; texts use %s\n",
+                 m.font_files[0].empty() ? "no font" : m.font_files[0].c_str());
+  if (m.font_files[1].empty()) m.font_files[1] = m.font_files[0];
+}
+
+}  // namespace
+
+SDL_Surface* image_surface(const std::string& path) {
+  Media& m = media();
+  auto it = m.images.find(path);
+  if (it == m.images.end()) it = m.images.emplace(path, decode(path)).first;
+  return it->second.get();
+}
+
+SDL_Surface* masked_surface(const std::string& path, const std::string& mask_path) {
+  std::string key = path + "\n" + mask_path;  // no asset path holds a line break
+  Media& m = media();
+  auto it = m.images.find(key);
+  if (it != m.images.end()) return it->second.get();
+  SDL_Surface* image = image_surface(path);
+  SDL_Surface* mask = image_surface(mask_path);
+  SurfacePtr made = image && mask ? apply_mask(image, mask) : nullptr;
+  return m.images.emplace(key, std::move(made)).first->second.get();
+}
+
+TTF_Font* font(TextStyle style, double size) {
+  Media& m = media();
+  if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+  if (!m.fonts_looked_up) look_up_fonts(m);
+  int px = std::max(1, static_cast<int>(std::lround(size)));
+  int index = style == TextStyle::bold ? 1 : 0;
+  auto key = std::make_pair(index, px);
+  auto it = m.fonts.find(key);
+  if (it != m.fonts.end()) return it->second;
+  TTF_Font* f = m.font_files[index].empty() ? nullptr : TTF_OpenFont(m.font_files[index].c_str(), px);
+  if (!f && !m.font_files[index].empty())
+    std::fprintf(stderr, "font %s cannot be opened: %s\n", m.font_files[index].c_str(), TTF_GetError());
+  m.fonts[key] = f;
+  return f;
+}
+
+namespace {
+
+int text_width(TTF_Font* f, const std::string& s) {
+  int w = 0, h = 0;
+  if (!s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+  return w;
+}
+
+// Greedy word wrap of one paragraph; a word longer than the width stays on its own line.
+void wrap_paragraph(TTF_Font* f, const std::string& para, double wrap, TextLayout& out) {
+  std::string line;
+  size_t pos = 0;
+  while (pos <= para.size()) {
+    size_t space = para.find(' ', pos);
+    if (space == std::string::npos) space = para.size();
+    std::string word = para.substr(pos, space - pos);
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (!line.empty() && text_width(f, candidate) > wrap) {
+      out.lines.push_back(line);
+      line = word;
+    } else {
+      line = candidate;
+    }
+    pos = space + 1;
+  }
+  out.lines.push_back(line);
+}
+
+}  // namespace
+
+TextLayout layout_text(const std::string& text, double size, TextStyle style, double wrap_width) {
+  TextLayout out;
+  TTF_Font* f = font(style, size);
+  if (!f) return out;
+  size_t start = 0;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (wrap_width > 0) wrap_paragraph(f, para, wrap_width, out);
+    else out.lines.push_back(para);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  out.line_height = TTF_FontLineSkip(f);
+  for (const std::string& line : out.lines) {
+    out.widths.push_back(text_width(f, line));
+    out.width = std::max(out.width, out.widths.back());
+  }
+  out.height = out.line_height * static_cast<int>(out.lines.size());
+  return out;
+}
+
+void clear_media() {
+  Media& m = media();
+  m.images.clear();
+  for (auto& [key, f] : m.fonts)
+    if (f) TTF_CloseFont(f);
+  m.fonts.clear();
+  if (TTF_WasInit()) TTF_Quit();
+  if (m.fonts_looked_up) FcFini();
+  m.fonts_looked_up = false;
+}
+
+}  // namespace vx::rt

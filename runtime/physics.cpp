@@ -1,0 +1,137 @@
+// The Box2D world. Objects and bodies point at each other: the object holds its body, the body's
+// user data holds the object, and removing either side detaches the pair.
+#include "runtime/physics.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include <box2d/box2d.h>
+
+#include "runtime/geometry.h"
+
+namespace vx::rt {
+namespace {
+
+constexpr double default_gx = 0, default_gy = 3;
+
+struct World {
+  std::unique_ptr<b2World> world = std::make_unique<b2World>(b2Vec2(default_gx, default_gy));
+};
+
+World& physics() {
+  static World w;
+  return w;
+}
+
+b2Vec2 metres(double px, double py) {
+  return b2Vec2(static_cast<float>(px / pixels_per_metre), static_cast<float>(py / pixels_per_metre));
+}
+
+b2Body* body_of(const Object& obj) { return static_cast<b2Body*>(obj.physics_body()); }
+Object* object_of(b2Body* body) { return reinterpret_cast<Object*>(body->GetUserData().pointer); }
+
+std::vector<Point> default_outline(const Object& obj) {
+  Bounds b = own_box(obj);
+  double sx = std::abs(obj.xScale), sy = std::abs(obj.yScale);
+  return {{b.x_min * sx, b.y_min * sy}, {b.x_max * sx, b.y_min * sy},
+          {b.x_max * sx, b.y_max * sy}, {b.x_min * sx, b.y_max * sy}};
+}
+
+// Box2D gives up on polygons that are too small, collinear or too many-cornered; refuse them
+// here instead of letting it assert.
+bool usable_polygon(const std::vector<b2Vec2>& pts) {
+  if (pts.size() < 3 || pts.size() > b2_maxPolygonVertices) return false;
+  double area2 = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const b2Vec2& p = pts[i];
+    const b2Vec2& q = pts[(i + 1) % pts.size()];
+    area2 += p.x * q.y - q.x * p.y;
+    if (b2Distance(p, q) < 4 * b2_linearSlop) return false;
+  }
+  return std::abs(area2) / 2 > 16 * b2_linearSlop * b2_linearSlop;
+}
+
+}  // namespace
+
+void set_gravity(double gx, double gy) { physics().world->SetGravity(b2Vec2(gx, gy)); }
+
+bool add_body(const Obj& obj, const BodySpec& spec) {
+  if (!exists(obj)) return false;
+  std::vector<Point> outline = spec.outline.empty() ? default_outline(*obj) : spec.outline;
+  std::vector<b2Vec2> pts;
+  for (const Point& p : outline) pts.push_back(metres(p.x, p.y));
+  if (!usable_polygon(pts)) return false;
+  remove_body(*obj);
+  b2BodyDef def;
+  def.type = spec.type == BodyType::dynamic_body ? b2_dynamicBody : b2_staticBody;
+  def.position = metres(obj->x, obj->y);
+  def.angle = static_cast<float>(obj->rotation * std::numbers::pi / 180);
+  def.userData.pointer = reinterpret_cast<uintptr_t>(obj.get());
+  b2Body* body = physics().world->CreateBody(&def);
+  b2PolygonShape shape;
+  shape.Set(pts.data(), static_cast<int32>(pts.size()));
+  b2FixtureDef fixture;
+  fixture.shape = &shape;
+  fixture.density = static_cast<float>(spec.density);
+  fixture.friction = static_cast<float>(spec.friction);
+  fixture.restitution = static_cast<float>(spec.bounce);
+  body->CreateFixture(&fixture);
+  obj->set_physics_body(body);
+  return true;
+}
+
+void remove_body(Object& obj) {
+  b2Body* body = body_of(obj);
+  if (!body) return;
+  obj.set_physics_body(nullptr);
+  physics().world->DestroyBody(body);
+}
+
+bool has_body(const Object& obj) { return body_of(obj) != nullptr; }
+
+void apply_force(const Obj& obj, double fx, double fy, double px, double py) {
+  if (!obj) return;
+  if (b2Body* body = body_of(*obj))
+    body->ApplyForce(b2Vec2(static_cast<float>(fx), static_cast<float>(fy)), metres(px, py), true);
+}
+
+void set_linear_velocity(const Obj& obj, double vx, double vy) {
+  if (!obj) return;
+  if (b2Body* body = body_of(*obj)) body->SetLinearVelocity(metres(vx, vy));
+}
+
+Point linear_velocity(const Obj& obj) {
+  b2Body* body = obj ? body_of(*obj) : nullptr;
+  if (!body) return {};
+  b2Vec2 v = body->GetLinearVelocity();
+  return {v.x * pixels_per_metre, v.y * pixels_per_metre};
+}
+
+int body_count() { return physics().world->GetBodyCount(); }
+
+void step_physics(double dt_s) {
+  b2World& world = *physics().world;
+  if (world.GetBodyCount() == 0) return;
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() != b2_staticBody) continue;
+    const Object* obj = object_of(b);
+    b->SetTransform(metres(obj->x, obj->y), static_cast<float>(obj->rotation * std::numbers::pi / 180));
+  }
+  world.Step(static_cast<float>(dt_s), 8, 3);
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() == b2_staticBody) continue;
+    Object* obj = object_of(b);
+    obj->x = b->GetPosition().x * pixels_per_metre;
+    obj->y = b->GetPosition().y * pixels_per_metre;
+    obj->rotation = b->GetAngle() * 180 / std::numbers::pi;
+  }
+}
+
+void clear_physics() {
+  World& w = physics();
+  for (b2Body* b = w.world->GetBodyList(); b; b = b->GetNext()) object_of(b)->set_physics_body(nullptr);
+  w.world = std::make_unique<b2World>(b2Vec2(default_gx, default_gy));
+}
+
+}  // namespace vx::rt

@@ -1,0 +1,248 @@
+// The window backend: an SDL2 window at 30 frames per second on the real clock. Mouse and
+// fingers become touches, key presses text input and (on a desktop) tilt, window and app
+// lifecycle events suspend and resume, and the window's shape the orientation.
+#include <SDL.h>
+
+#include <cstdio>
+#include <unordered_map>
+
+#include "runtime/audio.h"
+#include "runtime/assets.h"
+#include "runtime/backend.h"
+#include "runtime/clock.h"
+#include "runtime/device.h"
+#include "runtime/frame.h"
+#include "runtime/options.h"
+#include "runtime/render.h"
+#include "runtime/touch.h"
+#include "runtime/ui.h"
+
+namespace vx::rt {
+namespace {
+
+constexpr double tilt_step = 0.1;     // g per arrow key press
+constexpr int first_finger_id = 2;    // 1 is the mouse
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Sensor* accelerometer = nullptr;
+  std::unordered_map<SDL_FingerID, int> fingers;
+  int next_finger = first_finger_id;
+  bool mouse_down = false;
+  double tilt_x = 0, tilt_y = 0;
+  bool text_input = false;
+  bool quit = false;
+};
+
+// ---- Input -------------------------------------------------------------------------------------
+
+void on_mouse(const SDL_Event& e, Window& w) {
+  if (e.type == SDL_MOUSEMOTION) {
+    if (e.motion.which != SDL_TOUCH_MOUSEID && w.mouse_down) dispatch_touch(Phase::moved, e.motion.x, e.motion.y, 1);
+    return;
+  }
+  if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+  w.mouse_down = e.type == SDL_MOUSEBUTTONDOWN;
+  dispatch_touch(w.mouse_down ? Phase::began : Phase::ended, e.button.x, e.button.y, 1);
+}
+
+void on_finger(const SDL_Event& e, Window& w) {
+  double x = e.tfinger.x * screen_width(), y = e.tfinger.y * screen_height();
+  if (e.type == SDL_FINGERDOWN) {
+    int id = w.next_finger++;
+    w.fingers[e.tfinger.fingerId] = id;
+    dispatch_touch(Phase::began, x, y, id);
+    return;
+  }
+  auto it = w.fingers.find(e.tfinger.fingerId);
+  if (it == w.fingers.end()) return;
+  int id = it->second;
+  if (e.type == SDL_FINGERUP) w.fingers.erase(it);
+  dispatch_touch(e.type == SDL_FINGERUP ? Phase::ended : Phase::moved, x, y, id);
+}
+
+void on_key(const SDL_Event& e, Window& w) {
+  SDL_Keycode key = e.key.keysym.sym;
+  if (keyboard_focus()) {
+    if (key == SDLK_BACKSPACE) keyboard_backspace();
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) keyboard_return();
+    return;
+  }
+  // A desktop has no accelerometer: the arrow keys tilt it a little per press.
+  if (key == SDLK_LEFT) w.tilt_x -= tilt_step;
+  if (key == SDLK_RIGHT) w.tilt_x += tilt_step;
+  if (key == SDLK_UP) w.tilt_y += tilt_step;
+  if (key == SDLK_DOWN) w.tilt_y -= tilt_step;
+}
+
+// ---- Screen and lifecycle ----------------------------------------------------------------------
+
+void on_resized(int width, int height) {
+  bool was_landscape = screen_width() > screen_height();
+  set_screen_size(width, height);
+  bool landscape = width > height;
+  if (landscape != was_landscape) emit_orientation(landscape ? "landscapeLeft" : "portrait");
+}
+
+const char* orientation_name(int sdl_orientation) {
+  switch (sdl_orientation) {
+    case SDL_ORIENTATION_LANDSCAPE: return "landscapeLeft";
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return "landscapeRight";
+    case SDL_ORIENTATION_PORTRAIT: return "portrait";
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return "portraitUpsideDown";
+    default: return nullptr;
+  }
+}
+
+void on_window_event(const SDL_Event& e) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: on_resized(e.window.data1, e.window.data2); break;
+    case SDL_WINDOWEVENT_MINIMIZED: emit_suspend(); break;
+    case SDL_WINDOWEVENT_RESTORED: emit_resume(); break;
+    default: break;
+  }
+}
+
+void handle(const SDL_Event& e, Window& w) {
+  switch (e.type) {
+    case SDL_QUIT: w.quit = true; break;
+    case SDL_WINDOWEVENT: on_window_event(e); break;
+    case SDL_APP_WILLENTERBACKGROUND: emit_suspend(); break;
+    case SDL_APP_DIDENTERFOREGROUND: emit_resume(); break;
+    case SDL_DISPLAYEVENT:
+      if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION)
+        if (const char* name = orientation_name(e.display.data1)) emit_orientation(name);
+      break;
+    case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: on_mouse(e, w); break;
+    case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: on_finger(e, w); break;
+    case SDL_TEXTINPUT: keyboard_text(e.text.text); break;
+    case SDL_KEYDOWN: on_key(e, w); break;
+    default: break;
+  }
+}
+
+// One accelerometer sample a frame: the sensor's where there is one (m/s^2 to g), else the
+// arrow keys' tilt.
+void sample_accelerometer(Window& w) {
+  float data[3] = {0, 0, 0};
+  if (w.accelerometer && SDL_SensorGetData(w.accelerometer, data, 3) == 0)
+    emit_accelerometer(data[0] / SDL_STANDARD_GRAVITY, data[1] / SDL_STANDARD_GRAVITY, data[2] / SDL_STANDARD_GRAVITY);
+  else
+    emit_accelerometer(w.tilt_x, w.tilt_y, -1);
+}
+
+// The on-screen keyboard (or IME) follows the text field that has the keyboard.
+void sync_text_input(Window& w) {
+  bool want = keyboard_focus() != nullptr;
+  if (want == w.text_input) return;
+  w.text_input = want;
+  if (want) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
+SDL_Sensor* open_accelerometer() {
+  for (int i = 0; i < SDL_NumSensors(); ++i)
+    if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) return SDL_SensorOpen(i);
+  return nullptr;
+}
+
+bool open_window(Window& w, const RunOptions& o) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_SENSOR) != 0) {
+    std::fprintf(stderr, "vexilon: no display is available (%s); try --headless\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  w.window = SDL_CreateWindow("Vexilon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(o.width),
+                              static_cast<int>(o.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w.window) {
+    std::fprintf(stderr, "vexilon: the window cannot open: %s\n", SDL_GetError());
+    return false;
+  }
+  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) {
+    std::fprintf(stderr, "vexilon: no renderer: %s\n", SDL_GetError());
+    return false;
+  }
+  // Content pixels are window points; a high-DPI drawable is scaled to them.
+  SDL_RenderSetLogicalSize(w.renderer, 0, 0);
+  w.accelerometer = open_accelerometer();
+  SDL_StopTextInput();
+  return true;
+}
+
+void close_window(Window& w) {
+  release_renderer();
+  if (w.accelerometer) SDL_SensorClose(w.accelerometer);
+  if (w.renderer) SDL_DestroyRenderer(w.renderer);
+  if (w.window) SDL_DestroyWindow(w.window);
+  SDL_Quit();
+}
+
+void match_drawable_scale(Window& w) {
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
+  if (screen_width() > 0 && screen_height() > 0)
+    SDL_RenderSetScale(w.renderer, static_cast<float>(pw / screen_width()), static_cast<float>(ph / screen_height()));
+}
+
+void run_loop(Window& w) {
+  Uint64 frequency = SDL_GetPerformanceFrequency();
+  Uint64 next = SDL_GetPerformanceCounter();
+  const Uint64 step = static_cast<Uint64>(frequency * frame_ms / 1000.0);
+  while (!w.quit) {
+    for (SDL_Event e; SDL_PollEvent(&e);) handle(e, w);
+    sync_text_input(w);
+    sample_accelerometer(w);
+    sync_loop_time_to_real();
+    run_frame(now_ms());
+    match_drawable_scale(w);
+    render_frame(w.renderer);
+    SDL_RenderPresent(w.renderer);
+    next += step;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
+    else next = now;  // late: do not try to catch up with a burst of frames
+  }
+}
+
+}  // namespace
+
+int run_window(int argc, char** argv, StartupFn startup) {
+  RunOptions options;
+  std::string error = parse_options(args_of(argc, argv), options);
+  if (!error.empty()) {
+    std::fprintf(stderr, "vexilon: %s\n%s", error.c_str(), usage());
+    return 2;
+  }
+  Window w;
+  if (!open_window(w, options)) {
+    close_window(w);
+    return 1;
+  }
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w.window, &width, &height);
+  options.width = width;
+  options.height = height;
+  detect_system_info();
+  error = apply_service_options(options);
+  if (!error.empty()) {
+    std::fprintf(stderr, "vexilon: %s\n", error.c_str());
+    close_window(w);
+    return 1;
+  }
+  if (options.wall_clock || options.day_of_year)
+    std::fprintf(stderr, "vexilon: --wall-clock and --date only apply with --headless\n");
+  init_audio(AudioBackend::device, asset_root());
+  set_url_opener([](const std::string& address) { SDL_OpenURL(address.c_str()); });
+  sync_loop_time_to_real();
+  run_startup_once(startup);
+  run_loop(w);
+  shutdown_audio();
+  shutdown_runtime();
+  close_window(w);
+  return 0;
+}
+
+}  // namespace vx::rt
