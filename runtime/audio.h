@@ -3,8 +3,9 @@
 //
 // Design decisions:
 // - Two backends chosen by init_audio. The device backend plays through SDL2_mixer. The
-//   recorder backend (headless, or a window without an audio device) plays nothing and records
-//   the path of every sound and music file started, for the driver's `sounds` command.
+//   recorder backend (headless) plays nothing and records the path of every sound and music
+//   file started, for the driver's `sounds` command. A window without an audio device falls
+//   back to the recorder without its list (nobody would ever take it).
 // - Paths are the game's own ("sounds/1.wav"), resolved against the asset root given to
 //   init_audio (absolute paths are used as they are); the recorder reports them as the game
 //   gave them.
@@ -28,8 +29,8 @@ enum class AudioBackend { device, recorder };
 
 using SoundId = int;  // 0 is no sound
 
-// Selects the backend; the device backend falls back to the recorder (one console line) when no
-// audio device opens. Loaded sounds of a previous backend are dropped.
+// Selects the backend; the device backend falls back to a silent recorder (one console line)
+// when no audio device opens. Loaded sounds of a previous backend are dropped.
 void init_audio(AudioBackend backend, const std::string& asset_root);
 void shutdown_audio();
 AudioBackend audio_backend();
