@@ -1,0 +1,184 @@
+// The game core: save store, save-key table, numbers and texts, start-up, income clock.
+//
+// Design decisions:
+// - Everything runs on the runtime's single event thread; nothing here locks.
+// - The save store has no cache: every read and write goes to its document.
+// - Texts shown to the player come in Russian/English pairs picked by `language`.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/game_state.h"
+
+namespace vx {
+
+// ---------------------------------------------------------------------------------------------
+// Save store: one document per key in the documents directory.
+
+// A value for saveData: the stored text, or none (nothing is written). Numbers take the %.14g
+// form; texts are stored unchanged. Passing a boolean is refused at compile time: flags are
+// written as "1" and "0".
+struct SaveValue {
+  std::optional<std::string> text;
+  SaveValue(double number);
+  SaveValue(int number) : SaveValue(static_cast<double>(number)) {}
+  SaveValue(const char* value) : text(value) {}
+  SaveValue(std::string value) : text(std::move(value)) {}
+  SaveValue(std::string_view value) : text(std::string(value)) {}
+  SaveValue(std::nullopt_t) {}
+  SaveValue(std::optional<double> number);
+  SaveValue(std::optional<std::string> value) : text(std::move(value)) {}
+  SaveValue(bool) = delete;
+};
+
+struct AsText {};
+inline constexpr AsText as_text{};
+
+// The whole document, or none when it does not exist.
+std::optional<std::string> loadDataUnsafe(std::string_view key);
+// The document read as a number; none when absent or not a number.
+std::optional<double> loadData(std::string_view key);
+// The document as text (an existing empty document gives the empty text).
+std::optional<std::string> loadData(std::string_view key, AsText);
+// Writes the value's text; a missing value writes nothing and logs "error save KEY". A document
+// that cannot be written is skipped silently.
+void saveData(std::string_view key, const SaveValue& value);
+// The numeric read of a document's text: optional sign, digits, fraction, exponent, white space
+// around; anything else (hexadecimal, inf, nan, trailing garbage, empty) is none.
+std::optional<double> parse_number(std::string_view text);
+// A stored flag is true only when the document holds a number equal to 1.
+std::optional<bool> loadFlag(std::string_view key);
+
+// ---------------------------------------------------------------------------------------------
+// The save-key table: every key, the field it mirrors, its default and the groups that write it.
+
+enum SaveGroup : unsigned {
+  autosave_group = 1,        // the 60 s autosave's first group
+  autosave_star_group = 2,   // the autosave's 6 s follow-up (star research results)
+  suspend_group = 4,         // the save at application suspend
+};
+
+struct NumberKey {
+  const char* key;
+  double Main::*field = nullptr;    // null for documents that mirror no field of `main`
+  std::optional<double> fallback;   // default when absent; none: the reader decides
+  unsigned groups = 0;              // SaveGroup bits
+  bool holds_wall_clock = false;    // written as the wall clock's whole seconds ("ostime")
+  bool read_at_startup = true;      // false: the field keeps its fixed start value
+};
+
+struct FlagKey {
+  const char* key;
+  bool Main::*field;
+  bool fallback;                    // value when absent or not a number
+};
+
+struct TextKey {
+  const char* key;
+  std::optional<std::string> Main::*field = nullptr;
+  bool in_credential_store = false; // kept in the protected credential store, not a document
+};
+
+struct FamilyKey {
+  const char* prefix;               // key = prefix + number in decimal
+  NumberList Main::*list;
+  int count;                        // numbers 1..count are loaded and saved
+  double (*fallback)(int number);   // default of element `number`
+};
+
+std::span<const NumberKey> number_keys();
+std::span<const FlagKey> flag_keys();
+std::span<const TextKey> text_keys();
+std::span<const FamilyKey> family_keys();
+const NumberKey* find_number_key(std::string_view key);
+
+// Writes every number key of the group, in table order, from the live state.
+void save_group(SaveGroup group);
+// "craft_" + id with the count of every item of the catalogue.
+void save_craft_counts();
+std::string craft_key(int id);
+std::string family_key(const FamilyKey& family, int number);
+
+// ---------------------------------------------------------------------------------------------
+// Numbers and texts.
+
+struct TextPair {
+  std::string_view RUS;
+  std::string_view ENG;
+};
+
+std::string selectLang(const TextPair& pair);
+std::string rusLang(const std::array<std::string_view, 2>& pair);  // Russian first
+// The %.14g text of a number, used wherever a number is joined into a text.
+std::string number_text(double x);
+// The display text of an energy amount, with scale words from "mln" to "gugol".
+std::string format_number(double x);
+std::optional<std::string> format_number(std::optional<double> x);
+// The server save table's number: 0 when missing, else floor(x * 10000) / 10000 as %f text.
+std::variant<double, std::string> round(std::optional<double> x);
+// "ru" when the preference holds "ru", else "en".
+std::string language_for(std::string_view preference);
+// Start-up: logs "PREF LANG = " and fixes `language` ("eng" when the platform gives none).
+void choose_language(std::optional<std::string> preference);
+// A floating message that rises by 0.1 VH and fades out over duration_ms; x defaults to W/2,
+// y to 0.2 VH.
+void show_add_string(const std::string& text, double duration_ms = 1000,
+                     std::optional<double> x = std::nullopt,
+                     std::optional<double> y = std::nullopt);
+
+// ---------------------------------------------------------------------------------------------
+// Game state and start-up.
+
+// size_coeff from the display's inches (each 3 when unknown); 0.75 in the desktop simulator.
+double compute_size_coeff(std::optional<double> width_in, std::optional<double> height_in,
+                          bool simulator);
+// New-year mode: days 361..366 and 1..6.
+bool is_new_year(int day_of_year);
+// Reads every scalar key of the table into `main` with its default.
+void load_game_state();
+// Reads the indexed families into `main` with their defaults.
+void load_parameters();
+// 1,000,000,000 plus a random whole number from 1 to 1,000,000,000.
+double new_game_cycle_id();
+// Start-up step 3: size_coeff from the platform, with its console line.
+void set_size_coeff();
+
+// ---------------------------------------------------------------------------------------------
+// Income clock, autosave and offline bonus.
+
+inline constexpr double energy_cap = 1.000001e100;
+
+// One 200 ms tick: income, game time, time acceleration, cap.
+void income_tick();
+// The 60 s autosave: its first group now, the craft counts 3 s and the star results 6 s later.
+void autosave();
+// The save at application suspend.
+void suspend_save();
+
+// What an offline bonus pays: credited seconds and the energy, and the new bonusseconds.
+struct OfflineBonus {
+  double credited = 0;
+  double bonus = 0;
+  double bonusseconds = 0;
+  bool bonusseconds_changed = false;
+};
+// The arithmetic of the bonus for `away` wall-clock seconds, at start-up or on resume.
+OfflineBonus offline_bonus(double away, bool on_resume);
+// Pays the bonus for the time since "ostime", shows its alert and rewrites "ostime".
+void pay_offline_bonus(bool on_resume);
+// Start-up: the income tick every 200 ms and the autosave every 60 s.
+void start_income_clock();
+// Start-up: the suspend save and the resume bonus on the device's events.
+void register_system_events();
+
+// ---------------------------------------------------------------------------------------------
+// Headless driver: main.FIELD, main.LIST[I], the core's global.NAME and doc.KEY paths.
+
+void register_driver_paths();
+
+}  // namespace vx

@@ -1,0 +1,73 @@
+// The start-up run: reads the saved game into `main`, builds the screen and starts the timers.
+// It runs once, before any timer, touch or network answer; afterwards the game lives only in
+// callbacks. Steps of subsystems that are not part of the game yet have no line here; each
+// joins the list at its place in the order (rate-me state, chat bar, power caption, craft
+// catalogue, enemy generators, flagship, ships tab, fleet flights and conquest bar, sounds,
+// side buttons, planet and turret loops, rate-me check, touch counter, chat and online
+// refresh, orientation handling).
+#include <iostream>
+
+#include "app/game_entry.h"
+#include "core/core.h"
+#include "runtime/clock.h"
+#include "runtime/physics.h"
+#include "runtime/system.h"
+#include "screen/background.h"
+#include "screen/hud.h"
+#include "screen/swipe_trail.h"
+
+namespace vx {
+
+namespace {
+
+std::optional<std::string> platform_language() {
+  const std::string& preferred = rt::preferred_language();
+  if (preferred.empty()) return std::nullopt;
+  return preferred;
+}
+
+}  // namespace
+
+void set_size_coeff() {
+  std::optional<rt::DisplayInches> inches = rt::display_inches();
+  std::optional<double> width, height;
+  if (inches) {
+    width = inches->width;
+    height = inches->height;
+  }
+  size_coeff = compute_size_coeff(width, height, rt::is_simulator());
+  std::cerr << "size_loeff = " << number_text(size_coeff) << '\n';
+}
+
+void run_startup() {
+  // 1. Platform: 30 frames per second, multi-touch and no status bar are the runtime's own.
+  rt::set_gravity(0, 3);
+  // 2. Language.
+  choose_language(platform_language());
+  // 3. Size coefficient.
+  set_size_coeff();
+  // 4. A fresh game state; new-year mode for the whole run.
+  main = Main{};
+  new_year = is_new_year(rt::day_of_year());
+  // 6, 7. The saved game.
+  load_game_state();
+  load_parameters();
+  // 8. Display layers.
+  create_layers();
+  // 12. The first background.
+  bg_init();
+  // 13. The swipe trail and the captions.
+  start_swipe_trail();
+  create_captions();
+  // 15. Captions, offline bonus, suspend and resume.
+  eps_caption.update();
+  place_eps_caption();
+  pay_offline_bonus(false);
+  register_system_events();
+  energy_caption.update();
+  // 16. Repeating timers.
+  start_income_clock();
+  register_driver_paths();
+}
+
+}  // namespace vx

@@ -1,0 +1,43 @@
+// The head-up display: the display layers and the energy and EPS captions.
+//
+// Layers are created once at start-up, in this order, each above the one before: overlay_layer,
+// enemy_layer, effects_layer, bottom_panel, laser_group and the flagship group
+// (`main.player_ship`). The captions live in overlay_layer for the whole run.
+#pragma once
+
+#include <string>
+
+#include "runtime/display.h"
+
+namespace vx {
+
+extern rt::Obj overlay_layer;   // chat panel, power caption, energy and EPS captions, conquest bar
+extern rt::Obj enemy_layer;     // every enemy
+extern rt::Obj effects_layer;   // fleet ships, their beams and shots, explosions
+extern rt::Obj bottom_panel;    // cards of the open tab; replaced when a tab is rebuilt
+extern rt::Obj laser_group;     // the flagship's two beams
+
+// A caption of the HUD: its text object and the refresh that rewrites it.
+struct EnergyCaption {
+  rt::Obj text;
+  void update();                // from `main.energyNumber`
+};
+struct EpsCaption {
+  rt::Obj text;
+  void update();                // from the EPS, the multipliers and the stars
+};
+extern EnergyCaption energy_caption;
+extern EpsCaption eps_caption;
+
+// The texts the captions show for the live state.
+std::string energy_caption_text();
+std::string eps_caption_text();
+
+// Start-up: the layers in their order.
+void create_layers();
+// Start-up: both captions in overlay_layer.
+void create_captions();
+// Moves the EPS caption to x = W/2, directly below the energy caption.
+void place_eps_caption();
+
+}  // namespace vx
