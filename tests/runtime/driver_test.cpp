@@ -33,7 +33,8 @@ TEST_F(Driver, EveryLineGetsOneAnswerAndErrorsDoNotStopTheRun) {
                      "find nobody\ntap nobody\npress-alert 1\norientation sideways\nadvance 100\n");
   ASSERT_EQ(answers.size(), 13u);
   for (size_t i = 0; i < 12; ++i) {
-    if (i != 8) EXPECT_TRUE(answers[i].contains("error")) << i << " " << answers[i];
+    if (i == 8) continue;
+    EXPECT_TRUE(answers[i].contains("error")) << i << " " << answers[i];
   }
   EXPECT_EQ(answers[8], (Json{{"exists", false}}));  // find of nobody is an answer, not an error
   EXPECT_EQ(answers[12], (Json{{"now_ms", 100}}));
