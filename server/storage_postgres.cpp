@@ -63,7 +63,7 @@ class PostgresDb final : public Db {
       PQfinish(conn_);
       throw DbError("cannot connect to PostgreSQL: " + msg);
     }
-    PQsetClientEncoding(conn_, "UTF8");
+    prepare_session();
     auto rows = query("SELECT current_setting('server_encoding')");
     if (rows.empty() || rows[0].text(0) != "UTF8") {
       PQfinish(conn_);
@@ -138,7 +138,13 @@ class PostgresDb final : public Db {
     PQreset(conn_);
     statements_.clear();
     if (PQstatus(conn_) != CONNECTION_OK) throw DbError("PostgreSQL connection lost");
+    prepare_session();
+  }
+
+  // UTF-8 both ways; notices ("already exists, skipping") are not worth a log line.
+  void prepare_session() {
     PQsetClientEncoding(conn_, "UTF8");
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   }
 
   void plain(const char* sql) {

@@ -1,0 +1,199 @@
+// Hostile input, SQL-injection texts, and a server killed in the middle of saving.
+#include <sqlite3.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "server_suite.h"
+
+namespace vx::test {
+namespace {
+
+bool healthy(HttpClient& c) {
+  Answer a = c.send("GET", "/health", "");
+  return a.status == 200 && a.body == "ok";
+}
+
+TEST_F(ServerSuite, MalformedRequestsGetACleanRefusal) {
+  Player p = player("fuzzTarget");
+  const std::string creds = "login=fuzzTarget&pass=pw-fuzzTarget";
+  std::string deep(10000, '[');
+  deep += std::string(10000, ']');
+  struct Case {
+    std::string path, body;
+    unsigned status;
+  };
+  const Case cases[] = {
+      {"/vexilon/try_login.php", "login=fuzz%zzTarget&pass=x", 400},    // bad %-escape
+      {"/vexilon/try_login.php", "login=fuzzTarget&pass=pw%2", 400},    // cut %-escape
+      {"/vexilon/try_login.php", "login=fuzzTarget", 400},             // missing field
+      {"/vexilon/try_login.php", creds + "&login=other", 400},         // duplicate field
+      {"/vexilon/try_login.php", creds + "&novalue", 400},             // pair without "="
+      {"/vexilon/try_login.php", "login=%FF%FE&pass=x", 200},          // invalid UTF-8: "no"
+      {"/vexilon/try_save.php", creds + "&save=" + form_encode(deep), 200},  // "no"
+      {"/vexilon/try_save.php", creds + "&save=" + form_encode("{\"a\":\"\xC3\x28\"}"), 200},
+      {"/vexilon/no_such.php", creds, 404},
+  };
+  for (const auto& c : cases) {
+    Answer a = client_.send("POST", c.path, c.body);
+    EXPECT_EQ(a.status, c.status) << c.body.substr(0, 40);
+    EXPECT_EQ(a.body, "no") << c.body.substr(0, 40);
+  }
+  EXPECT_EQ(client_.send("GET", "/vexilon/try_login.php", "").status, 405u);
+  EXPECT_EQ(client_.send("POST", "/health", "").status, 405u);
+
+  // A 10 MB body is refused without being read, and the answer still reaches the client.
+  Answer huge = client_.send("POST", "/vexilon/try_save.php",
+                             creds + "&save=" + std::string(10 * 1024 * 1024, 'a'));
+  EXPECT_EQ(huge.status, 413u);
+  EXPECT_TRUE(healthy(client_));
+  EXPECT_EQ(ask_as(p, "/vexilon/try_login.php"), "ok") << "the server lives on";
+}
+
+// Each text goes where a player could type it and must come back as plain text, with every
+// table still intact afterwards.
+TEST_F(ServerSuite, InjectionTextsAreStoredAsPlainText) {
+  const std::string texts[] = {
+      "'; DROP TABLE accounts; --",
+      "\" OR \"1\"=\"1",
+      "x'); DELETE FROM saves WHERE ('1'='1",
+      "1; UPDATE accounts SET dark_energy = 1e9 --",
+  };
+  Player keeper = player("keeper1");
+  give_dark_energy(keeper, 2);
+  int n = 0;
+  for (const auto& t : texts) {
+    const std::string tag = std::to_string(++n);
+    // As a password: the account works with it, and only with it.
+    Player p{"inject" + tag, t};
+    ASSERT_EQ(ask("/vexilon/try_register.php", {{"login", p.login}, {"pass", t}}), "ok");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_login.php"), "ok");
+    EXPECT_EQ(ask("/vexilon/try_login.php", {{"login", p.login}, {"pass", "' OR '1'='1"}}), "no");
+    // As a login or a clan name: not letters and digits, so refused.
+    EXPECT_EQ(ask("/vexilon/try_register.php", {{"login", t}, {"pass", "x"}}), "no");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_create_clan.php", {{"clan_name", t}}), "no");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_join_clan.php", {{"clan_name", t}}), "no");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_load_clan_stats.php", {{"clan_name", t}}), "no");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_load_clan_rating.php", {{"clan_name", t}}), "no");
+    // In the save record.
+    const std::string record = nlohmann::json{{"note", t}}.dump();
+    EXPECT_EQ(ask_as(p, "/vexilon/try_save.php", {{"save", record}}), "ok");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_load.php"), record);
+    // As a slogan, a chat message, a promo code, a number, a credit recipient, cycle ids.
+    ASSERT_EQ(ask_as(p, "/vexilon/try_create_clan.php", {{"clan_name", "Inject " + tag}}), "ok");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_save_slogan.php", {{"slogan", t}}), "ok");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_load_clan_stats.php"),
+              "VAR_NAME=Inject " + tag + "VAR_SLOGAN=" + t + "VAR_TAX=0VAR_LID=" + p.login);
+    EXPECT_EQ(ask_as(p, "/chat/try_save.php", {{"message", t}}), "ok");
+    std::string chat = ask("/chat/try_load.php", {{"login", "Guest"}, {"pass", "427"}});
+    EXPECT_EQ(chat.substr(0, chat.find('\n')), p.login + " [Inject " + tag + "]: " + t);
+    EXPECT_EQ(ask("/vexilon/try_load_promo_code.php", {{"code", t}}), "no");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_save_darkenergy.php", {{"darkenergy", t}}), "no");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_save_tax.php", {{"tax", t}}), "no");
+    EXPECT_EQ(ask("/vexilon/try_save_darkenergy.php",
+                  {{"login", t}, {"darkenergy", "0"}, {"only_add", "YES"},
+                   {"sender_login", p.login}, {"sender_pass", p.pass}}),
+              "no");
+    EXPECT_EQ(ask_as(p, "/vexilon/try_save_game_cycles.php",
+                     {{"game_cycles", nlohmann::json::array({t}).dump()}}),
+              "no");
+  }
+  // Nothing above reached another account or a table.
+  EXPECT_EQ(dark_energy(keeper), "2");
+  EXPECT_EQ(ask_as(keeper, "/vexilon/try_login.php"), "ok");
+  EXPECT_NE(ask("/vexilon/try_load_rating.php", {{"login", "Guest"}, {"pass", "427"}})
+                .find(" keeper1 2"),
+            std::string::npos);
+}
+
+std::string integrity_check(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    result = sqlite3_step(st) == SQLITE_ROW
+                 ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                 : sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// Players save as fast as they can; once enough saves were answered the server is killed.
+// After a restart every save answered "ok" is there (the one in flight may be too).
+TEST_F(ServerSuite, KilledMidSaveKeepsEverySaveAnsweredOk) {
+  ServerProcess victim("crash.db");  // its own SQLite file; the suite's PostgreSQL database
+  victim.start();
+  constexpr int players = 6;
+  std::vector<Player> who;
+  {
+    HttpClient c(victim.port());
+    for (int i = 0; i < players; ++i) {
+      Player p{"crashSaver" + std::to_string(i), "pw"};
+      ASSERT_EQ(c.post("/vexilon/try_register.php", {{"login", p.login}, {"pass", p.pass}}).body,
+                "ok");
+      who.push_back(p);
+    }
+  }
+  std::vector<int> last_ok(players, 0);
+  std::mutex m;
+  std::condition_variable enough;
+  int answered = 0, finished = 0;
+  auto save_until_refused = [&](HttpClient& c, int i) {
+    for (int seq = 1;; ++seq) {
+      std::string record = nlohmann::json{{"seq", seq}, {"pad", std::string(2000, 'p')}}.dump();
+      try {
+        if (c.post("/vexilon/try_save.php",
+                   {{"login", who[i].login}, {"pass", who[i].pass}, {"save", record}})
+                .body != "ok") {
+          return;
+        }
+      } catch (const std::exception&) {
+        return;  // the server is gone
+      }
+      std::lock_guard lock(m);
+      last_ok[i] = seq;
+      if (++answered == 300) enough.notify_one();
+    }
+  };
+  std::vector<std::thread> savers;
+  for (int i = 0; i < players; ++i) {
+    savers.emplace_back([&, i] {
+      HttpClient c(victim.port());
+      save_until_refused(c, i);
+      std::lock_guard lock(m);
+      ++finished;
+      enough.notify_one();
+    });
+  }
+  {
+    std::unique_lock lock(m);
+    enough.wait(lock, [&] { return answered >= 300 || finished == players; });
+    EXPECT_GE(answered, 300) << "every saver stopped before the kill";
+  }
+  victim.kill_hard();
+  for (auto& t : savers) t.join();
+
+  if (victim.on_sqlite()) {
+    EXPECT_EQ(integrity_check(victim.sqlite_path()), "ok");
+  }
+  victim.start();
+  HttpClient c(victim.port());
+  for (int i = 0; i < players; ++i) {
+    std::string text = c.post("/vexilon/try_load.php",
+                              {{"login", who[i].login}, {"pass", who[i].pass}}).body;
+    auto record = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_TRUE(record.is_object()) << text.substr(0, 40);
+    int seq = record["seq"].get<int>();
+    EXPECT_GE(seq, last_ok[i]) << who[i].login;
+    EXPECT_LE(seq, last_ok[i] + 1) << who[i].login;
+  }
+}
+
+}  // namespace
+}  // namespace vx::test
