@@ -81,6 +81,7 @@ class GameTest : public ::testing::Test {
     current_ship = 0;
     size_coeff = 1;
   }
+  void TearDown() override { rt::shutdown_runtime(); }
 
   // Writes a document directly, bypassing the save store.
   void put(const std::string& key, const std::string& content) {
