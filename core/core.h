@@ -95,7 +95,6 @@ std::span<const NumberKey> number_keys();
 std::span<const FlagKey> flag_keys();
 std::span<const TextKey> text_keys();
 std::span<const FamilyKey> family_keys();
-const NumberKey* find_number_key(std::string_view key);
 
 // Writes every number key of the group, in table order, from the live state.
 void save_group(SaveGroup group);

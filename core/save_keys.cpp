@@ -111,12 +111,6 @@ std::span<const FlagKey> flag_keys() { return flag_table; }
 std::span<const TextKey> text_keys() { return text_table; }
 std::span<const FamilyKey> family_keys() { return family_table; }
 
-const NumberKey* find_number_key(std::string_view key) {
-  for (const NumberKey& row : number_table)
-    if (key == row.key) return &row;
-  return nullptr;
-}
-
 std::string craft_key(int id) { return "craft_" + std::to_string(id); }
 
 std::string family_key(const FamilyKey& family, int number) {

@@ -206,6 +206,28 @@ TEST_F(Hud, LandscapeTurnsAndMirrorsTheBackground) {
   EXPECT_DOUBLE_EQ(main.bg2->y, rt::visible_height() / 2 - 100 * scale);
 }
 
+TEST_F(Hud, FloatingMessageRisesFadesAndGoes) {
+  size_coeff = 0.5;
+  show_add_string("Battery economy\ndisabled  ", 5000);
+  rt::Obj message = rt::stage()->children().back();
+  ASSERT_EQ(message->kind(), rt::Kind::text);
+  EXPECT_EQ(message->text(), "Battery economy\ndisabled  ");
+  EXPECT_EQ(message->textStyle(), rt::TextStyle::bold);
+  EXPECT_EQ(message->fontSize(), 540.0 / 10 * 0.5);
+  EXPECT_EQ(message->x, 270);
+  EXPECT_EQ(message->y, 0.2 * 960);
+  rt::run_startup_once(nullptr);
+  test::advance(2500);
+  EXPECT_NEAR(message->y, 0.25 * 960, 2);
+  EXPECT_NEAR(message->alpha, 0.5, 0.01);
+  test::advance(2600);
+  EXPECT_FALSE(message->exists());
+
+  show_add_string("+1", 1000, 10, 20);
+  EXPECT_EQ(rt::stage()->children().back()->x, 10);
+  EXPECT_EQ(rt::stage()->children().back()->y, 20);
+}
+
 int lines_on_stage() {
   int count = 0;
   for (const rt::Obj& child : rt::stage()->children()) count += child->kind() == rt::Kind::line;
