@@ -60,8 +60,7 @@ void shutdown_runtime() {
   clear_alerts();
   clear_touch();
   clear_physics();
-  close_software_renderer();
-  release_renderer();
+  clear_render_caches();
   reset_display();
   clear_media();
 }

@@ -130,7 +130,7 @@ TEST_F(Display, AnImageIsDecodedOnceAndAMissingOneDrawsNothing) {
   a->x = b->x = 100;
   a->y = b->y = 100;
   missing->x = 100;
-  for (int i = 0; i < 3; ++i) render_frame(software_renderer());  // no crash, and drawn
+  for (int i = 0; i < 3; ++i) render_frame_to(software_surface());  // no crash, and drawn
   Uint32 px = static_cast<Uint32*>(software_surface()->pixels)[100 * software_surface()->w + 100];
   EXPECT_EQ(px & 0x00ffffff, 0x0000ff00u);
 }
@@ -155,7 +155,7 @@ TEST_F(Display, RendererDrawsTransformsMasksClipsAndAlpha) {
   big->fill = {0, 0, 1, 1};
   Obj line = new_line(10, 200, 300, 200);
   line->strokeWidth = 6;
-  render_frame(software_renderer());
+  render_frame_to(software_surface());
   SDL_Surface* s = software_surface();
   auto at = [&](int x, int y) { return static_cast<Uint32*>(s->pixels)[y * s->w + x] & 0x00ffffff; };
   EXPECT_EQ(at(50, 50), 0u);                 // masked out
@@ -164,6 +164,57 @@ TEST_F(Display, RendererDrawsTransformsMasksClipsAndAlpha) {
   EXPECT_EQ(at(280, 50), 0u);                // clipped
   EXPECT_EQ(at(150, 200), 0xffffffu);        // the line
   EXPECT_EQ(at(150, 210), 0u);
+}
+
+// Both rasters (the software rasteriser and SDL's renderer, which the window uses) must put a
+// rotated, mirrored or anchored image's halves where its corners go.
+TEST_F(Display, BothRastersPlaceRotatedMirroredAndAnchoredImagesAlike) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "images");
+  SDL_Surface* halves = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect left{0, 0, 20, 20}, right{20, 0, 20, 20};
+  SDL_FillRect(halves, &left, 0xffff0000);
+  SDL_FillRect(halves, &right, 0xff00ff00);
+  std::string file = (dir.path / "images/halves.png").string();
+  ASSERT_EQ(IMG_SavePNG(halves, file.c_str()), 0);
+  SDL_FreeSurface(halves);
+  set_asset_root(dir.str());
+  Obj turned = new_image("images/halves.png");
+  turned->x = 100;
+  turned->y = 100;
+  turned->rotation = 90;  // the left half now points up
+  Obj mirrored = new_image("images/halves.png");
+  mirrored->x = 200;
+  mirrored->y = 100;
+  mirrored->xScale = -1;  // red on the right
+  Obj anchored = new_image("images/halves.png");
+  anchored->anchorX = 0;
+  anchored->anchorY = 0;
+  anchored->x = 300;
+  anchored->y = 100;  // spans 300..340 x 100..120
+  anchored->yScale = 2;
+  const Uint32 red = 0xff0000, green = 0x00ff00;
+  const struct {
+    int x, y;
+    Uint32 colour;
+  } probes[] = {{100, 88, red}, {100, 112, green}, {210, 100, red}, {190, 100, green},
+                {305, 135, red}, {335, 105, green}, {320, 145, 0}};
+
+  SDL_Surface* soft = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdl);
+  render_frame_to(soft);
+  render_frame(renderer);
+  SDL_RenderFlush(renderer);
+  for (SDL_Surface* s : {soft, sdl})
+    for (const auto& p : probes) {
+      Uint32 px = static_cast<Uint32*>(s->pixels)[p.y * s->w + p.x] & 0x00ffffff;
+      EXPECT_EQ(px, p.colour) << (s == soft ? "software" : "sdl") << " at " << p.x << "," << p.y;
+    }
+  release_renderer();
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(soft);
+  SDL_FreeSurface(sdl);
 }
 
 }  // namespace
