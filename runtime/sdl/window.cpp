@@ -26,6 +26,8 @@ constexpr int first_finger_id = 2;    // 1 is the mouse
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  bool accelerated = false;
+  SDL_Texture* frame = nullptr;  // without a GPU: the software raster's frame, uploaded
   SDL_Sensor* accelerometer = nullptr;
   std::unordered_map<SDL_FingerID, int> fingers;
   int next_finger = first_finger_id;
@@ -165,8 +167,8 @@ bool open_window(Window& w, const RunOptions& o) {
     std::fprintf(stderr, "vexilon: no renderer: %s\n", SDL_GetError());
     return false;
   }
-  // Content pixels are window points; a high-DPI drawable is scaled to them.
-  SDL_RenderSetLogicalSize(w.renderer, 0, 0);
+  SDL_RendererInfo info;
+  w.accelerated = SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
   w.accelerometer = open_accelerometer();
   SDL_StopTextInput();
   return true;
@@ -174,6 +176,7 @@ bool open_window(Window& w, const RunOptions& o) {
 
 void close_window(Window& w) {
   release_renderer();
+  if (w.frame) SDL_DestroyTexture(w.frame);
   if (w.accelerometer) SDL_SensorClose(w.accelerometer);
   if (w.renderer) SDL_DestroyRenderer(w.renderer);
   if (w.window) SDL_DestroyWindow(w.window);
@@ -187,6 +190,30 @@ void match_drawable_scale(Window& w) {
     SDL_RenderSetScale(w.renderer, static_cast<float>(pw / screen_width()), static_cast<float>(ph / screen_height()));
 }
 
+// SDL's own software renderer rotates and scales slowly; without a GPU the frame is drawn by
+// the software rasteriser and uploaded whole.
+void draw_in_software(Window& w) {
+  SDL_Surface* s = software_surface();
+  if (!s) return;
+  render_frame_to(s);
+  int tw = 0, th = 0;
+  if (w.frame) SDL_QueryTexture(w.frame, nullptr, nullptr, &tw, &th);
+  if (!w.frame || tw != s->w || th != s->h) {
+    if (w.frame) SDL_DestroyTexture(w.frame);
+    w.frame = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  }
+  if (!w.frame) return;
+  SDL_UpdateTexture(w.frame, nullptr, s->pixels, s->pitch);
+  SDL_RenderCopy(w.renderer, w.frame, nullptr, nullptr);
+}
+
+void draw(Window& w) {
+  match_drawable_scale(w);
+  if (w.accelerated) render_frame(w.renderer);
+  else draw_in_software(w);
+  SDL_RenderPresent(w.renderer);
+}
+
 void run_loop(Window& w) {
   Uint64 frequency = SDL_GetPerformanceFrequency();
   Uint64 next = SDL_GetPerformanceCounter();
@@ -197,9 +224,7 @@ void run_loop(Window& w) {
     sample_accelerometer(w);
     sync_loop_time_to_real();
     run_frame(now_ms());
-    match_drawable_scale(w);
-    render_frame(w.renderer);
-    SDL_RenderPresent(w.renderer);
+    draw(w);
     next += step;
     Uint64 now = SDL_GetPerformanceCounter();
     if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
