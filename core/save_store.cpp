@@ -6,10 +6,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <locale.h>
 
 #include "core/core.h"
+#include "runtime/console.h"
 #include "runtime/files.h"
 
 namespace vx {
@@ -92,7 +92,7 @@ std::optional<bool> loadFlag(std::string_view key) {
 
 void saveData(std::string_view key, const SaveValue& value) {
   if (!value.text) {
-    std::cerr << "error save " << key << '\n';
+    rt::console("error save " + std::string(key));
     return;
   }
   // A document that cannot be written is skipped: the live value in `main` stays, and the next

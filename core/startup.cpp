@@ -5,11 +5,10 @@
 // catalogue, enemy generators, flagship, ships tab, fleet flights and conquest bar, sounds,
 // side buttons, planet and turret loops, rate-me check, touch counter, chat and online
 // refresh, orientation handling).
-#include <iostream>
-
 #include "app/game_entry.h"
 #include "core/core.h"
 #include "runtime/clock.h"
+#include "runtime/console.h"
 #include "runtime/physics.h"
 #include "runtime/system.h"
 #include "screen/background.h"
@@ -36,7 +35,7 @@ void set_size_coeff() {
     height = inches->height;
   }
   size_coeff = compute_size_coeff(width, height, rt::is_simulator());
-  std::cerr << "size_loeff = " << number_text(size_coeff) << '\n';
+  rt::console("size_loeff = " + number_text(size_coeff));
 }
 
 void run_startup() {

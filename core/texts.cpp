@@ -4,10 +4,10 @@
 // Number texts go through std::to_chars, which prints exactly as printf's %g and %f do in the
 // C locale, so a locale set by a library can never turn the decimal point into a comma.
 #include "core/core.h"
+#include "runtime/console.h"
 
 #include <charconv>
 #include <cmath>
-#include <iostream>
 
 namespace vx {
 
@@ -86,7 +86,7 @@ std::string language_for(std::string_view preference) {
 
 void choose_language(std::optional<std::string> preference) {
   std::string pref = preference.value_or("eng");
-  std::cerr << "PREF LANG = " << pref << '\n';
+  rt::console("PREF LANG = " + pref);
   language = language_for(pref);
 }
 
