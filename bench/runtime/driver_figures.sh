@@ -8,15 +8,15 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
 TIMEFORMAT='%U %S'
-cpu=$( { time (echo "advance 3600000" | "$build/bin/driver_timer_bench" --headless --data "$data" >/dev/null) ; } 2>&1 | tail -1)
+cpu=$( { time (echo "advance 3600000" | "$build/bin/driver_timer_bench" --headless --data "$data" >/dev/null 2>&1) ; } 2>&1 | tail -1)
 read -r user sys <<<"$cpu"
-echo "advance 3600000, timers of 200 ms, 1 s, 60 s, empty scene: CPU $(echo "$user + $sys" | bc) s (user $user, sys $sys)"
+echo "advance 3600000, timers of 200 ms, 1 s, 60 s, empty scene: CPU $(echo "$user + $sys" | bc | sed "s/^\./0./") s (user $user, sys $sys)"
 
 # Start to first answer, measured up to the end of the process (an upper bound). Best of 5.
 best=""
 for _ in 1 2 3 4 5; do
   start=$(date +%s%N)
-  echo "get global.W" | "$build/bin/vexilon" --headless --data "$data" >/dev/null
+  echo "get global.W" | "$build/bin/vexilon" --headless --data "$data" >/dev/null 2>&1
   ms=$(( ($(date +%s%N) - start) / 1000000 ))
   if [[ -z "$best" || $ms -lt $best ]]; then best=$ms; fi
 done

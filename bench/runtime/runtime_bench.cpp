@@ -43,6 +43,7 @@ void BM_FrameUpdate2000Objects500Tweens(benchmark::State& state) {
   reset_display();
   clear_tweens();
   run_startup_once(nullptr);
+  set_loop_time_ms(0);  // the tweens start now, not at the end of an earlier run
   std::mt19937 rng(2);
   std::uniform_real_distribution<double> pos(0, 540);
   Obj layer = new_group();

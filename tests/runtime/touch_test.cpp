@@ -83,6 +83,8 @@ TEST_F(Touches, GroupListenerHearsAfterItsChildrenAndContainersClip) {
   Obj inside = new_rect(0, 0, 200, 200, box);  // reaches far beyond the container
   inside->touch = logger("inside", true);
   add_screen_touch_listener(logger("screen", false));
+  EXPECT_EQ(object_at(100, 0), child);  // the topmost object with a listener
+  EXPECT_EQ(object_at(360, 300), nullptr);
 
   dispatch_touch(Phase::began, 100, 0, 1);
   dispatch_touch(Phase::began, 305, 305, 2);
