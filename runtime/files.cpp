@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,30 @@ std::string temporary_path_for(const fs::path& target) {
   return (target.parent_path() / name).string();
 }
 
+// The process id inside one of our temporary names, or 0 when the name is not one of them.
+pid_t writer_of_temporary(const std::string& name) {
+  if (name.size() < 6 || name[0] != '.' || !name.ends_with(".tmp")) return 0;
+  std::string_view rest(name.data(), name.size() - 4);  // ".KEY.PID.N"
+  size_t counter_dot = rest.rfind('.');
+  if (counter_dot == std::string_view::npos || counter_dot == 0) return 0;
+  size_t pid_dot = rest.rfind('.', counter_dot - 1);
+  if (pid_dot == std::string_view::npos || pid_dot == 0) return 0;
+  std::string pid_text(rest.substr(pid_dot + 1, counter_dot - pid_dot - 1));
+  if (pid_text.empty() || pid_text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(std::strtol(pid_text.c_str(), nullptr, 10));
+}
+
+// A writer killed between creating its temporary file and the rename leaves the file behind;
+// sweep those of processes that no longer run, so kills over months do not pile them up.
+void remove_stale_temporaries(const std::string& dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    pid_t writer = writer_of_temporary(entry.path().filename().string());
+    if (writer <= 0 || writer == ::getpid()) continue;
+    if (::kill(writer, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
+  }
+}
+
 std::string home_dir() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
@@ -90,6 +115,7 @@ std::string init_documents_dir(const std::string& dir) {
            (ec ? ec.message() : std::string("not a directory"));
   }
   dirs().documents = chosen;
+  remove_stale_temporaries(chosen);
   return "";
 }
 

@@ -145,6 +145,22 @@ TEST_F(Documents, KilledWriterLeavesOldOrNewContentNeverPartial) {
   }
 }
 
+TEST(DocumentsDir, OpeningSweepsTemporariesOfWritersThatNoLongerRun) {
+  pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  TempDir dir;
+  const std::string stale = ".energyNumber." + std::to_string(gone) + ".3.tmp";
+  const std::string ours = ".seconds." + std::to_string(::getpid()) + ".1.tmp";
+  const std::string not_ours = ".hidden.tmp";
+  for (const std::string& name : {stale, ours, not_ours, std::string("energyNumber")}) {
+    write_raw(dir / name, "x");
+  }
+  ASSERT_EQ(init_documents_dir(dir.path()), "");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{not_ours, ours, "energyNumber"}));
+}
+
 TEST(ConfigDir, FollowsXdgThenHomeAndTheOverride) {
   ::setenv("XDG_CONFIG_HOME", "/xdg/config", 1);
   ::setenv("HOME", "/home/player", 1);
