@@ -237,6 +237,7 @@ void collect_bounds(const Object& obj, const Affine& m, Bounds& out, bool& any) 
 
 Obj find_named(const std::string& name) {
   if (name.empty()) return nullptr;
+  if (Obj on_top = find_in(alert_layer(), name)) return on_top;
   return find_in(stage(), name);
 }
 

@@ -174,7 +174,7 @@ Obj new_text(const TextOptions& options);
 
 // ---- Queries ----------------------------------------------------------------------------------
 bool exists(const Obj& obj);                      // false for nullptr and removed objects
-Obj find_named(const std::string& name);          // first in draw order, topmost wins; or nullptr
+Obj find_named(const std::string& name);          // topmost of that name (alert card first), or nullptr
 Bounds content_bounds(const Object& obj);         // axis-aligned box on the stage
 Point local_to_content(const Object& obj, double lx, double ly);
 Point content_to_local(const Object& obj, double cx, double cy);

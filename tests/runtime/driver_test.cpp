@@ -129,12 +129,14 @@ TEST_F(Driver, AlertsTextFieldsUrlsAndOrientation) {
   std::vector<std::string> turns;
   on_orientation([&](const std::string& name) { turns.push_back(name + " " + std::to_string(int(screen_width()))); });
   open_url("https://play.example/vexilon");
-  auto answers = run("alerts\npress-alert 2\nalerts\ntype web/1/field1 my login\ntype web/1/field1\nsubmit web/1/field1\n"
+  show_alert("Error", "Log in, please.", {"OK"});
+  auto answers = run("alerts\npress-alert 2\ntap alert/button/1\ntype web/1/field1 my login\ntype web/1/field1\nsubmit web/1/field1\n"
                      "urls\nurls\norientation landscapeLeft\nget global.H\norientation faceUp\norientation portrait\n");
   EXPECT_EQ(answers[0]["alerts"][0]["title"], "Rate me");
   EXPECT_EQ(answers[0]["alerts"][0]["buttons"], (Json{"I like it!", "No"}));
   EXPECT_EQ(pressed, 2);
-  EXPECT_EQ(answers[2], (Json{{"alerts", Json::array()}}));
+  EXPECT_EQ(answers[2], (Json{{"ok", true}}));  // the second alert's button, tapped
+  EXPECT_TRUE(open_alerts().empty());
   EXPECT_EQ(phases, (std::vector<std::string>{"began:", "editing:my login", "editing:", "submitted:"}));
   EXPECT_EQ(answers[6], (Json{{"urls", {"https://play.example/vexilon"}}}));
   EXPECT_EQ(answers[7], (Json{{"urls", Json::array()}}));
