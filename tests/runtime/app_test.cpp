@@ -25,10 +25,10 @@ struct ExeRun {
 };
 
 // Runs `vexilon --headless ARGS` with the script on stdin.
-ExeRun run_exe(const std::string& args, const std::string& script, const TempDir& dir) {
+ExeRun run_exe(const std::string& args, const std::string& script, const TempDir& dir, const std::string& env = "") {
   std::string in = (dir.path / "script.txt").string(), err = (dir.path / "stderr.txt").string();
   std::ofstream(in) << script;
-  std::string cmd = std::string(VX_EXE) + " --headless " + args + " < '" + in + "' 2> '" + err + "'";
+  std::string cmd = env + " " + std::string(VX_EXE) + " --headless " + args + " < '" + in + "' 2> '" + err + "'";
   ExeRun run;
   FILE* out = popen(cmd.c_str(), "r");
   char buf[4096];
@@ -101,6 +101,24 @@ TEST(App, BadStartsExitWithAClearMessage) {
     EXPECT_NE(run.stderr_text.find("vexilon: "), std::string::npos) << args;
     EXPECT_NE(run.stderr_text.find(message), std::string::npos) << args << ": " << run.stderr_text;
   }
+}
+
+TEST(App, WithoutAnyFontTheGameRunsAndSaysSoOnce) {
+  TempDir dir;
+  std::string conf = (dir.path / "fonts.conf").string();
+  std::ofstream(conf) << "<?xml version=\"1.0\"?><fontconfig><dir>" << (dir.path / "no-fonts").string()
+                      << "</dir><cachedir>" << (dir.path / "cache").string() << "</cachedir></fontconfig>";
+  std::string shot = (dir.path / "shot.png").string();
+  ExeRun run = run_exe("--data '" + (dir.path / "docs").string() + "'", "advance 2000\nscreenshot " + shot + "\nget global.W\n",
+                       dir, "FONTCONFIG_FILE='" + conf + "'");
+  EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.stderr_text;
+  ASSERT_EQ(run.answers.size(), 3u) << run.stderr_text;
+  EXPECT_EQ(run.answers[1], (nlohmann::json{{"ok", true}}));
+  EXPECT_EQ(run.answers[2], (nlohmann::json{{"value", 540}}));
+  const std::string message = "DejaVu Sans not found";
+  size_t first = run.stderr_text.find(message);
+  ASSERT_NE(first, std::string::npos) << run.stderr_text;
+  EXPECT_EQ(run.stderr_text.find(message, first + 1), std::string::npos);
 }
 
 }  // namespace
