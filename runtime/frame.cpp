@@ -46,7 +46,11 @@ void run_startup_once(void (*startup)()) {
 bool startup_finished() { return started(); }
 
 void run_frame(double now_ms) {
-  if (!started() || is_suspended()) return;
+  if (!started()) return;
+  if (is_suspended()) {
+    last_frame_ms() = now_ms;  // the world stands still too
+    return;
+  }
   run_posted();
   fire_due_timers(now_ms);
   if (double dt = physics_step_s(now_ms); dt > 0) step_physics(dt);
