@@ -29,6 +29,19 @@ TEST_F(Physics, ADynamicBodyFallsUnderGravityThreeAtThirtyPixelsPerMetre) {
   EXPECT_NEAR(part->x, 270, 1e-3);
 }
 
+TEST_F(Physics, TimeSpentSuspendedMovesNothing) {
+  Obj part = new_rect(100, 0, 30, 30);
+  ASSERT_TRUE(add_body(part, BodySpec{}));
+  run_until(1000);
+  emit_suspend();
+  run_until(20'000);
+  double y = part->y, vy = linear_velocity(part).y;
+  emit_resume();
+  run_until(20'000 + 1000.0 / 30);  // one frame: one step of 1/30 s, not of the gap
+  EXPECT_NEAR(linear_velocity(part).y - vy, 90.0 / 30, 0.01);  // g dt: 90 px/s^2 for 1/30 s
+  EXPECT_NEAR(part->y - y, (vy + 3.0) / 30, 0.01);
+}
+
 TEST_F(Physics, AForceIsAOneStepPushOfFOverMTimesTheStep) {
   Obj box = new_rect(100, 100, 30, 30);  // exactly 1 m x 1 m
   BodySpec spec;
