@@ -293,7 +293,8 @@ void run_driver(std::istream& in, std::ostream& out) {
   for (std::string line; std::getline(in, line);) {
     Json answer = run_command_line(line);
     out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
-    if (line == "quit" || line.rfind("quit ", 0) == 0) break;
+    std::string name = line.substr(0, line.find_first_of(" \r"));
+    if (name == "quit") break;
   }
 }
 
