@@ -254,6 +254,21 @@ std::string dots(const std::string& text) {
   return out;
 }
 
+// Runs draw with the raster clipped to the object's box on the screen as well.
+template <typename Draw>
+void clipped_to(Raster& r, const Object& obj, const Affine& m, Draw draw) {
+  Bounds b = map_box(m, own_box(obj));
+  SDL_Rect outer = r.clip();
+  SDL_Rect box{static_cast<int>(std::floor(b.x_min)), static_cast<int>(std::floor(b.y_min)),
+               static_cast<int>(std::ceil(b.width())), static_cast<int>(std::ceil(b.height()))};
+  SDL_Rect inner;
+  if (!SDL_IntersectRect(&outer, &box, &inner)) return;
+  r.set_clip(inner);
+  draw();
+  r.set_clip(outer);
+}
+
+// A long text is cut at the field's edges.
 void draw_text_field(Raster& r, Object& obj, const Affine& m, double alpha) {
   Bounds box = own_box(obj);
   if (obj.hasBackground) r.fill(m, box, {1, 1, 1, 1}, alpha);
@@ -265,7 +280,7 @@ void draw_text_field(Raster& r, Object& obj, const Affine& m, double alpha) {
   if (pic.surface) {
     double w = pic.surface->w, h = pic.surface->h;
     Bounds at{box.x_min + pad, -h / 2, box.x_min + pad + w, h / 2};
-    r.image(pic, m, at, empty ? Color{0.55, 0.55, 0.55, 1} : obj.fill, alpha);
+    clipped_to(r, obj, m, [&] { r.image(pic, m, at, empty ? Color{0.55, 0.55, 0.55, 1} : obj.fill, alpha); });
     if (!empty) text_right += std::min(w, box.width() - 2 * pad);
   }
   if (keyboard_focus().get() == &obj) {
@@ -283,15 +298,7 @@ void draw_children(Raster& r, const Object& obj, const Affine& m, double alpha) 
 }
 
 void draw_container(Raster& r, const Object& obj, const Affine& m, double alpha) {
-  Bounds b = map_box(m, own_box(obj));
-  SDL_Rect outer = r.clip();
-  SDL_Rect box{static_cast<int>(std::floor(b.x_min)), static_cast<int>(std::floor(b.y_min)),
-               static_cast<int>(std::ceil(b.width())), static_cast<int>(std::ceil(b.height()))};
-  SDL_Rect inner;
-  if (!SDL_IntersectRect(&outer, &box, &inner)) return;
-  r.set_clip(inner);
-  draw_children(r, obj, m, alpha);
-  r.set_clip(outer);
+  clipped_to(r, obj, m, [&] { draw_children(r, obj, m, alpha); });
 }
 
 bool off_clip(const Raster& r, const Bounds& b) {
