@@ -34,6 +34,7 @@ struct Job {
   std::string section;  // heading in docs/assets.md
   std::vector<Asset> assets;
   std::function<std::vector<Product>()> make;
+  float cost = 1;  // rough work, so the pool can start the long jobs first
 };
 
 std::vector<Job> catalogue();

@@ -125,12 +125,45 @@ std::string encode_wav(const Sound& s) {
   return out;
 }
 
-std::string encode_mp3(const Sound& s, int kbps) {
+namespace {
+
+std::uint16_t crc16(const unsigned char* p, size_t n) {
+  // CRC-16/ARC, the checksum of the encoder's info frame.
+  std::uint16_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int b = 0; b < 8; ++b) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+  }
+  return crc;
+}
+
+// Tells gapless decoders to drop extra samples at both ends, by raising the delay and padding
+// the info frame records (and fixing its checksum).
+void extend_trim(std::string& mp3, int more_delay, int more_padding) {
+  size_t tag = mp3.find("Info");
+  if (tag == std::string::npos || tag > 64) throw std::runtime_error("no info frame");
+  size_t lame = tag + 120;
+  if (mp3.size() < lame + 36 || mp3.compare(lame, 4, "LAME") != 0) throw std::runtime_error("no encoder tag");
+  auto* b = reinterpret_cast<unsigned char*>(mp3.data());
+  int delay = (b[lame + 21] << 4) | (b[lame + 22] >> 4);
+  int padding = ((b[lame + 22] & 0x0f) << 8) | b[lame + 23];
+  delay += more_delay;
+  padding += more_padding;
+  if (delay > 4095 || padding > 4095) throw std::runtime_error("trim does not fit the info frame");
+  b[lame + 21] = static_cast<unsigned char>(delay >> 4);
+  b[lame + 22] = static_cast<unsigned char>(((delay & 0x0f) << 4) | (padding >> 8));
+  b[lame + 23] = static_cast<unsigned char>(padding & 0xff);
+  std::uint16_t crc = crc16(b, lame + 34);
+  b[lame + 34] = static_cast<unsigned char>(crc >> 8);
+  b[lame + 35] = static_cast<unsigned char>(crc & 0xff);
+}
+
+std::string lame_encode(const std::vector<float>& samples, int rate, int channels, int kbps) {
   lame_global_flags* gf = lame_init();
-  lame_set_in_samplerate(gf, s.rate);
-  lame_set_out_samplerate(gf, s.rate);
-  lame_set_num_channels(gf, s.channels);
-  lame_set_mode(gf, s.channels == 2 ? JOINT_STEREO : MONO);
+  lame_set_in_samplerate(gf, rate);
+  lame_set_out_samplerate(gf, rate);
+  lame_set_num_channels(gf, channels);
+  lame_set_mode(gf, channels == 2 ? JOINT_STEREO : MONO);
   lame_set_brate(gf, kbps);
   lame_set_quality(gf, 2);
   lame_set_bWriteVbrTag(gf, 1);  // the info frame carries the encoder delay and padding
@@ -139,11 +172,11 @@ std::string encode_mp3(const Sound& s, int kbps) {
     lame_close(gf);
     throw std::runtime_error("LAME refused the parameters");
   }
-  size_t frames = s.samples.size() / s.channels;
+  size_t frames = samples.size() / channels;
   std::vector<short> left(frames), right(frames);
   for (size_t i = 0; i < frames; ++i) {
-    left[i] = to16(s.samples[i * s.channels]);
-    right[i] = to16(s.samples[i * s.channels + (s.channels - 1)]);
+    left[i] = to16(samples[i * channels]);
+    right[i] = to16(samples[i * channels + (channels - 1)]);
   }
   std::string out;
   std::vector<unsigned char> buf(frames * 5 / 4 + 7200);
@@ -160,6 +193,25 @@ std::string encode_mp3(const Sound& s, int kbps) {
   size_t tag = lame_get_lametag_frame(gf, buf.data(), buf.size());
   if (tag > 0 && tag <= out.size()) std::memcpy(out.data(), buf.data(), tag);
   lame_close(gf);
+  return out;
+}
+
+}  // namespace
+
+std::string encode_mp3(const Sound& s, int kbps) {
+  // The music loops, so it is encoded with the loop's own end before its start and its start
+  // after its end: the codec's overlapping frames then see the real neighbours at the seam, and
+  // the info frame tells the decoder to drop that context again.
+  constexpr size_t kBefore = 2048, kAfter = 1152;
+  size_t frames = s.samples.size() / s.channels;
+  if (frames < kBefore + kAfter) throw std::runtime_error("too short to loop");
+  std::vector<float> wrapped;
+  wrapped.reserve(s.samples.size() + (kBefore + kAfter) * s.channels);
+  wrapped.insert(wrapped.end(), s.samples.end() - kBefore * s.channels, s.samples.end());
+  wrapped.insert(wrapped.end(), s.samples.begin(), s.samples.end());
+  wrapped.insert(wrapped.end(), s.samples.begin(), s.samples.begin() + kAfter * s.channels);
+  std::string out = lame_encode(wrapped, s.rate, s.channels, kbps);
+  extend_trim(out, static_cast<int>(kBefore), static_cast<int>(kAfter));
   return out;
 }
 

@@ -20,6 +20,6 @@ struct Sound {
 std::string encode_png(const Image& img);                           // RGBA, straight alpha
 std::string encode_jpeg(const Image& img, int quality, bool grey);  // opaque; over black
 std::string encode_wav(const Sound& s);                             // 16-bit PCM
-std::string encode_mp3(const Sound& s, int kbps);                   // CBR, with a gapless info frame
+std::string encode_mp3(const Sound& s, int kbps);  // CBR, a seamless loop for gapless decoders
 
 }  // namespace vxa

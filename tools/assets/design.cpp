@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/assets/noise.h"
+
 namespace vxa {
 
 Path mirrored(const Path& p) {
@@ -13,7 +15,11 @@ Path mirrored(const Path& p) {
 }
 
 void Design::part(Path p, int mat, float z, float bevel, float dome) {
-  parts.push_back({std::move(p), mat, z, bevel, dome});
+  parts.push_back({{std::move(p)}, mat, z, bevel, dome});
+}
+
+void Design::blob(std::vector<Path> outlines, int mat, float z, float bevel, float dome) {
+  parts.push_back({std::move(outlines), mat, z, bevel, dome});
 }
 
 void Design::pair(const Path& right, int mat, float z, float bevel, float dome) {
@@ -51,7 +57,8 @@ float extent(const Design& d, F pick, bool want_max) {
   float v = want_max ? -1e9f : 1e9f;
   auto take = [&](float x) { v = want_max ? std::max(v, x) : std::min(v, x); };
   for (const auto& p : d.parts)
-    for (Vec2 q : p.outline) take(pick(q));
+    for (const Path& o : p.outlines)
+      for (Vec2 q : o) take(pick(q));
   for (const auto& n : d.nozzles) {
     float dl = std::hypot(n.dir.x, n.dir.y);
     take(pick(n.at + Vec2{n.dir.x / dl, n.dir.y / dl} * n.length));
@@ -78,14 +85,16 @@ Relief build(const Design& d, Frame f, int width, int height, int ss) {
   };
   for (const auto& p : d.parts) {
     Mask m = r.new_mask();
-    Path q = px_path(p.outline);
-    fill(m, q);
     Box area{r.width(), r.height(), -1, -1};
-    for (Vec2 v : q) {
-      area.x0 = std::min(area.x0, static_cast<int>(std::floor(v.x)) - 1);
-      area.y0 = std::min(area.y0, static_cast<int>(std::floor(v.y)) - 1);
-      area.x1 = std::max(area.x1, static_cast<int>(std::ceil(v.x)) + 1);
-      area.y1 = std::max(area.y1, static_cast<int>(std::ceil(v.y)) + 1);
+    for (const Path& o : p.outlines) {
+      Path q = px_path(o);
+      fill(m, q);
+      for (Vec2 v : q) {
+        area.x0 = std::min(area.x0, static_cast<int>(std::floor(v.x)) - 1);
+        area.y0 = std::min(area.y0, static_cast<int>(std::floor(v.y)) - 1);
+        area.x1 = std::max(area.x1, static_cast<int>(std::ceil(v.x)) + 1);
+        area.y1 = std::max(area.y1, static_cast<int>(std::ceil(v.y)) + 1);
+      }
     }
     area = {std::max(0, area.x0), std::max(0, area.y0), std::min(r.width() - 1, area.x1), std::min(r.height() - 1, area.y1)};
     if (area.empty()) continue;
@@ -115,6 +124,112 @@ Relief build(const Design& d, Frame f, int width, int height, int ss) {
     r.glow_radial(c, rr, dt.slot, dt.intensity, 0.7f);
   }
   return r;
+}
+
+// ---- Parts kit ------------------------------------------------------------------------------
+
+Path capsule(Vec2 c, float hw, float hh) { return rounded_rect(c, hw, hh, std::min(hw, hh), 10); }
+Path box(Vec2 c, float hw, float hh, float r) { return rounded_rect(c, hw, hh, r, 4); }
+
+// The half-width of a symmetric profile (right half, nose to tail) at height y.
+float width_at(const Path& half, float y) {
+  for (size_t i = 0; i + 1 < half.size(); ++i) {
+    Vec2 a = half[i], b = half[i + 1];
+    if ((a.y <= y && b.y >= y) || (b.y <= y && a.y >= y)) {
+      float t = b.y == a.y ? 0 : (y - a.y) / (b.y - a.y);
+      return a.x + t * (b.x - a.x);
+    }
+  }
+  return 0;
+}
+
+// A dark engine bell ending at `at`, with its exhaust.
+void engine(Design& d, Vec2 at, float r, bool mirror, float plume) {
+  Path bell = rounded_rect({at.x, at.y - r * 0.85f}, r * 1.15f, r * 0.85f, r * 0.35f, 6);
+  if (mirror && at.x != 0)
+    d.pair(bell, kDark, 3, 2.f);
+  else
+    d.part(bell, kDark, 3, 2.f);
+  d.nozzle(at, r * 0.85f, r * plume, mirror);
+}
+
+void engine_bank(Design& d, float y, float half_span, int count, float r, float plume) {
+  for (int k = 0; k < count; ++k) {
+    float x = count == 1 ? 0 : -half_span + 2 * half_span * k / (count - 1);
+    engine(d, {x, y}, r, false, plume);
+  }
+}
+
+void canopy(Design& d, Vec2 c, float rx, float ry) {
+  d.part(ellipse(c, rx * 1.25f, ry * 1.15f, 48), kDark, 4, 1.5f);
+  d.part(ellipse(c, rx, ry, 48), kGlass, 6, kRound, 1.2f);
+}
+
+void window_row(Design& d, float x, float y0, float y1, int n, float r, bool mirror) {
+  for (int k = 0; k < n; ++k) d.dot({x, y0 + (y1 - y0) * k / std::max(1, n - 1)}, r, kWindowGlow, 0.9f, mirror);
+}
+
+// A round turret with barrels pointing up.
+void turret(Design& d, Vec2 c, float r, int barrels, bool mirror) {
+  auto put = [&](const Path& p, int mat, float z, float bevel, float dome = 1.f) {
+    if (mirror && c.x != 0)
+      d.pair(p, mat, z, bevel, dome);
+    else
+      d.part(p, mat, z, bevel, dome);
+  };
+  for (int b = 0; b < barrels; ++b) {
+    float bx = c.x + (barrels == 1 ? 0 : (b - (barrels - 1) / 2.f) * r * 0.55f);
+    put(box({bx, c.y - r * 1.3f}, r * 0.14f, r * 1.0f, 0.002f), kDark, 5, 1.f);
+  }
+  put(ellipse(c, r, r, 40), kPlate, 6, 3.5f, 1.2f);
+  put(ellipse({c.x, c.y - r * 0.15f}, r * 0.35f, r * 0.3f, 24), kAccent, 8, 1.f);
+}
+
+void seams_across(Design& d, const Path& half, std::initializer_list<float> ys, float inset) {
+  for (float y : ys) {
+    float w = width_at(half, y) * inset;
+    if (w > 0.01f) d.seam({{-w, y}, {w, y}}, 0.9f, 0.35f);
+  }
+}
+
+// Small raised panels scattered symmetrically over a hull: the detail that gives big ships
+// their scale.
+void greebles(Design& d, const Path& half, float y0, float y1, int n, float size, float z, Rng& rng) {
+  for (int k = 0; k < n; ++k) {
+    float y = rng.range(y0, y1);
+    float w = width_at(half, y);
+    float hw = size * rng.range(0.4f, 1.f), hh = size * rng.range(0.3f, 0.9f);
+    float x = rng.range(0.2f, 0.75f) * w;
+    if (x + hw > w * 0.85f || x - hw < 0.01f) continue;
+    d.pair(box({x, y}, hw, hh, 0.003f), rng.chance(0.5f) ? kPlate : kHull2, z, 1.5f);
+  }
+}
+
+// A heavy gun: a mount and a thick barrel with a muzzle, pointing up.
+void cannon(Design& d, Vec2 base, float len, float w, bool mirror) {
+  auto put = [&](const Path& p, int mat, float z, float bevel) {
+    if (mirror && base.x != 0)
+      d.pair(p, mat, z, bevel);
+    else
+      d.part(p, mat, z, bevel);
+  };
+  put(box({base.x, base.y - len / 2}, w, len / 2, w * 0.3f), kDark, 5, 1.5f);
+  put(box({base.x, base.y - len + w * 0.6f}, w * 1.35f, w * 0.6f, w * 0.2f), kDark, 6, 1.f);
+  put(box({base.x, base.y}, w * 2.f, w * 1.6f, w * 0.6f), kPlate, 6, 2.f);
+}
+
+Frame frame_for(const Design& d, Size s) {
+  float margin = 6;
+  float scale = (s.h - 2 * margin) / (d.max_y() - d.min_y());
+  float cx = (d.min_x() + d.max_x()) / 2;
+  return {{s.w / 2.f - cx * scale, margin - d.min_y() * scale}, scale};
+}
+
+Size size_for(const Design& d, int height) {
+  float margin = 6;
+  float scale = (height - 2 * margin) / (d.max_y() - d.min_y());
+  int w = static_cast<int>(std::ceil((d.max_x() - d.min_x()) * scale + 2 * margin));
+  return {w + (w & 1), height};
 }
 
 }  // namespace vxa

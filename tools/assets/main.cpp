@@ -6,6 +6,7 @@
 //
 // Jobs run on all cores; each draws only from its own seeds, so the bytes written do not depend
 // on the number of threads or their order.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -179,12 +180,16 @@ int generate(const std::vector<Job>& all, const Options& opt) {
   for (const Job& j : all)
     if (selected(j, opt.only)) jobs.push_back(&j);
   std::vector<Outcome> outcomes(jobs.size());
+  // The longest jobs start first so no core is left with one at the end; results still land
+  // in table order, so the contact sheet does not depend on the schedule.
+  std::vector<size_t> order(jobs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobs[a]->cost > jobs[b]->cost; });
   std::atomic<size_t> next{0};
   unsigned n = opt.jobs ? opt.jobs : std::max(1u, std::thread::hardware_concurrency());
-  // The longest jobs are listed first in the table, so pulling in order keeps cores busy.
   auto worker = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++)
-      outcomes[i] = run_job(*jobs[i], opt.out, !opt.sheet.empty());
+    for (size_t k = next++; k < order.size(); k = next++)
+      outcomes[order[k]] = run_job(*jobs[order[k]], opt.out, !opt.sheet.empty());
   };
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);

@@ -88,6 +88,17 @@ Path transform(const Path& p, Vec2 o, float s, float turn) {
   return q;
 }
 
+Path annulus(Vec2 c, float rx, float ry, float thick, float turn, int n) {
+  Path outer = ellipse(c, rx, ry, n, turn), inner = ellipse(c, rx - thick, ry - thick * ry / rx, n, turn);
+  // Both bridges run along the same segment, so even-odd filling leaves no sliver.
+  Path p = outer;
+  p.push_back(outer[0]);
+  p.push_back(inner[0]);
+  for (int i = n - 1; i >= 1; --i) p.push_back(inner[i]);
+  p.push_back(inner[0]);
+  return p;
+}
+
 Path star_shape(Vec2 c, float ro, float ri, int points, float turn) {
   Path p;
   for (int i = 0; i < points * 2; ++i) {

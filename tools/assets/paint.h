@@ -21,6 +21,10 @@ inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
 
+struct Size {
+  int w, h;
+};
+
 struct Color {
   float r = 0, g = 0, b = 0;
 };
@@ -67,6 +71,8 @@ Path rounded_rect(Vec2 c, float hw, float hh, float radius, int n_corner = 8);
 Path mirror_x(const Path& right_half, float axis_x);  // right half (top to bottom) -> closed outline
 Path transform(const Path& p, Vec2 origin, float scale, float turn_radians = 0);
 Path star_shape(Vec2 c, float r_out, float r_in, int points, float turn_radians = 0);
+// A ring as one outline: the outer ellipse, a seamless bridge, the inner one backwards.
+Path annulus(Vec2 c, float rx, float ry, float thick, float turn_radians = 0, int n = 96);
 
 // Union (max) of the anti-aliased coverage of a closed polygon, even-odd filled.
 void fill(Mask& m, const Path& poly, float value = 1);

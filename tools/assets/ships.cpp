@@ -19,99 +19,6 @@ namespace vxa {
 namespace {
 
 constexpr int kSS = 2;  // supersampling of every ship
-// Bevels as fractions of a part's half-thickness (see Relief::add).
-constexpr float kRound = -0.9f;  // rounded bodies: hulls, pods, domes
-constexpr float kFlat = -0.6f;   // plates and wings, with a low dome
-
-Path capsule(Vec2 c, float hw, float hh) { return rounded_rect(c, hw, hh, std::min(hw, hh), 10); }
-Path box(Vec2 c, float hw, float hh, float r = 0.004f) { return rounded_rect(c, hw, hh, r, 4); }
-
-// The half-width of a symmetric profile (right half, nose to tail) at height y.
-float width_at(const Path& half, float y) {
-  for (size_t i = 0; i + 1 < half.size(); ++i) {
-    Vec2 a = half[i], b = half[i + 1];
-    if ((a.y <= y && b.y >= y) || (b.y <= y && a.y >= y)) {
-      float t = b.y == a.y ? 0 : (y - a.y) / (b.y - a.y);
-      return a.x + t * (b.x - a.x);
-    }
-  }
-  return 0;
-}
-
-// A dark engine bell ending at `at`, with its exhaust.
-void engine(Design& d, Vec2 at, float r, bool mirror, float plume = 3.f) {
-  Path bell = rounded_rect({at.x, at.y - r * 0.85f}, r * 1.15f, r * 0.85f, r * 0.35f, 6);
-  if (mirror && at.x != 0)
-    d.pair(bell, kDark, 3, 2.f);
-  else
-    d.part(bell, kDark, 3, 2.f);
-  d.nozzle(at, r * 0.85f, r * plume, mirror);
-}
-
-void engine_bank(Design& d, float y, float half_span, int count, float r, float plume = 3.f) {
-  for (int k = 0; k < count; ++k) {
-    float x = count == 1 ? 0 : -half_span + 2 * half_span * k / (count - 1);
-    engine(d, {x, y}, r, false, plume);
-  }
-}
-
-void canopy(Design& d, Vec2 c, float rx, float ry) {
-  d.part(ellipse(c, rx * 1.25f, ry * 1.15f, 48), kDark, 4, 1.5f);
-  d.part(ellipse(c, rx, ry, 48), kGlass, 6, kRound, 1.2f);
-}
-
-void window_row(Design& d, float x, float y0, float y1, int n, float r, bool mirror) {
-  for (int k = 0; k < n; ++k) d.dot({x, y0 + (y1 - y0) * k / std::max(1, n - 1)}, r, kWindowGlow, 0.9f, mirror);
-}
-
-// A round turret with barrels pointing up.
-void turret(Design& d, Vec2 c, float r, int barrels, bool mirror) {
-  auto put = [&](const Path& p, int mat, float z, float bevel, float dome = 1.f) {
-    if (mirror && c.x != 0)
-      d.pair(p, mat, z, bevel, dome);
-    else
-      d.part(p, mat, z, bevel, dome);
-  };
-  for (int b = 0; b < barrels; ++b) {
-    float bx = c.x + (barrels == 1 ? 0 : (b - (barrels - 1) / 2.f) * r * 0.55f);
-    put(box({bx, c.y - r * 1.3f}, r * 0.14f, r * 1.0f, 0.002f), kDark, 5, 1.f);
-  }
-  put(ellipse(c, r, r, 40), kPlate, 6, 3.5f, 1.2f);
-  put(ellipse({c.x, c.y - r * 0.15f}, r * 0.35f, r * 0.3f, 24), kAccent, 8, 1.f);
-}
-
-void seams_across(Design& d, const Path& half, std::initializer_list<float> ys, float inset = 0.8f) {
-  for (float y : ys) {
-    float w = width_at(half, y) * inset;
-    if (w > 0.01f) d.seam({{-w, y}, {w, y}}, 0.9f, 0.35f);
-  }
-}
-
-// Small raised panels scattered symmetrically over a hull: the detail that gives big ships
-// their scale.
-void greebles(Design& d, const Path& half, float y0, float y1, int n, float size, float z, Rng& rng) {
-  for (int k = 0; k < n; ++k) {
-    float y = rng.range(y0, y1);
-    float w = width_at(half, y);
-    float hw = size * rng.range(0.4f, 1.f), hh = size * rng.range(0.3f, 0.9f);
-    float x = rng.range(0.2f, 0.75f) * w;
-    if (x + hw > w * 0.85f || x - hw < 0.01f) continue;
-    d.pair(box({x, y}, hw, hh, 0.003f), rng.chance(0.5f) ? kPlate : kHull2, z, 1.5f);
-  }
-}
-
-// A heavy gun: a mount and a thick barrel with a muzzle, pointing up.
-void cannon(Design& d, Vec2 base, float len, float w, bool mirror) {
-  auto put = [&](const Path& p, int mat, float z, float bevel) {
-    if (mirror && base.x != 0)
-      d.pair(p, mat, z, bevel);
-    else
-      d.part(p, mat, z, bevel);
-  };
-  put(box({base.x, base.y - len / 2}, w, len / 2, w * 0.3f), kDark, 5, 1.5f);
-  put(box({base.x, base.y - len + w * 0.6f}, w * 1.35f, w * 0.6f, w * 0.2f), kDark, 6, 1.f);
-  put(box({base.x, base.y}, w * 2.f, w * 1.6f, w * 0.6f), kPlate, 6, 2.f);
-}
 
 // ---- Families of the ladder ------------------------------------------------------------------
 
@@ -462,14 +369,9 @@ void pirate(Design& d, int k, Rng& rng) {
 
 void grand(Design& d, bool second) {
   // A halo behind, feathered wings in layers, a crown at the prow and a bright core.
-  Path halo = ellipse({0, 0.46f}, 0.32f, 0.32f, 96);
-  Path hole = ellipse({0, 0.46f}, 0.285f, 0.285f, 96);
-  halo.insert(halo.end(), hole.rbegin(), hole.rend());
-  d.part(halo, kTrim, 0, 3.f, 1.2f);
+  d.part(annulus({0, 0.46f}, 0.32f, 0.32f, 0.035f), kTrim, 0, 3.f, 1.2f);
   if (second) {
-    Path halo2 = ellipse({0, 0.46f}, 0.4f, 0.4f, 120);
-    Path hole2 = ellipse({0, 0.46f}, 0.38f, 0.38f, 120);
-    halo2.insert(halo2.end(), hole2.rbegin(), hole2.rend());
+    Path halo2 = annulus({0, 0.46f}, 0.4f, 0.4f, 0.02f, 0, 120);
     d.part(halo2, kEnergy, 0, 2.f);
     d.glow_area(halo2, kEnergyGlow, 0.4f);
   }
@@ -622,20 +524,6 @@ GlowPalette glows(const Livery& l, Set set) {
   }
 }
 
-Frame frame_for(const Design& d, Size s) {
-  float margin = 6;
-  float scale = (s.h - 2 * margin) / (d.max_y() - d.min_y());
-  float cx = (d.min_x() + d.max_x()) / 2;
-  return {{s.w / 2.f - cx * scale, margin - d.min_y() * scale}, scale};
-}
-
-Size size_for(const Design& d, int height) {
-  float margin = 6;
-  float scale = (height - 2 * margin) / (d.max_y() - d.min_y());
-  int w = static_cast<int>(std::ceil((d.max_x() - d.min_x()) * scale + 2 * margin));
-  return {w + (w & 1), height};
-}
-
 // Festive touches on a built relief: snow on every upward edge and a string of lights along
 // the outline of the body.
 void festive(Relief& r, std::uint32_t seed) {
@@ -711,23 +599,51 @@ Image damage_mask(const Relief& r, Size s, std::uint32_t seed) {
 
 Size ship_size(int index) { return size_for(ship_design(index), ship_height(index)); }
 
+namespace {
+
+// Everything a ship's renders share.
+struct ShipPlan {
+  Design design;
+  Size size;
+  Frame frame;
+  Livery livery;
+  bool gold;
+  std::uint32_t seed;
+};
+
+ShipPlan plan_ship(int index) {
+  ShipPlan p;
+  p.design = ship_design(index);
+  p.size = size_for(p.design, ship_height(index));
+  p.frame = frame_for(p.design, p.size);
+  p.livery = livery(family_of(index));
+  p.gold = family_of(index) == 11;
+  p.seed = static_cast<std::uint32_t>(seed_of("ship" + std::to_string(index)));
+  return p;
+}
+
+Image render_set(const ShipPlan& p, const Relief& body, Set set) {
+  return body.render(palette(p.livery, set, p.gold || set == Set::festive), glows(p.livery, set), p.seed);
+}
+
+}  // namespace
+
+Image ship_image(int index) {
+  ShipPlan p = plan_ship(index);
+  return render_set(p, build(p.design, p.frame, p.size.w, p.size.h, kSS), Set::plain);
+}
+
 std::vector<Product> paint_ship(int index) {
-  Design d = ship_design(index);
-  Size s = size_for(d, ship_height(index));
-  Frame f = frame_for(d, s);
-  int fam = family_of(index);
-  Livery l = livery(fam);
-  bool gold = fam == 11;
-  std::uint32_t seed = static_cast<std::uint32_t>(seed_of("ship" + std::to_string(index)));
-  Relief body = build(d, f, s.w, s.h, kSS);
+  ShipPlan p = plan_ship(index);
+  Relief body = build(p.design, p.frame, p.size.w, p.size.h, kSS);
+  Relief fest = build(p.design, p.frame, p.size.w, p.size.h, kSS);
+  festive(fest, p.seed);
   std::vector<Product> out(6);
-  out[0].image = body.render(palette(l, Set::plain, gold), glows(l, Set::plain), seed);
-  out[1].image = body.render(palette(l, Set::dark1, gold), glows(l, Set::dark1), seed);
-  out[2].image = body.render(palette(l, Set::dark2, gold), glows(l, Set::dark2), seed);
-  Relief fest = build(d, f, s.w, s.h, kSS);
-  festive(fest, seed);
-  out[3].image = fest.render(palette(l, Set::festive, true), glows(l, Set::festive), seed);
-  out[4].image = damage_mask(body, s, seed + 7);
+  out[0].image = render_set(p, body, Set::plain);
+  out[1].image = render_set(p, body, Set::dark1);
+  out[2].image = render_set(p, body, Set::dark2);
+  out[3].image = render_set(p, fest, Set::festive);
+  out[4].image = damage_mask(body, p.size, p.seed + 7);
   out[5].image = fit(out[0].image, kShipIcon, kShipIcon, 0.03f);
   return out;
 }
@@ -762,10 +678,7 @@ Design deship_design(int n) {
   int level = n - 2;  // 1..4
   for (int ring = level; ring >= 1; --ring) {
     float ro = 0.16f + 0.1f * ring, ri = ro - 0.035f;
-    Path p = ellipse({0, 0.5f}, ro, ro, 120);
-    Path hole = ellipse({0, 0.5f}, ri, ri, 120);
-    p.insert(p.end(), hole.rbegin(), hole.rend());
-    d.part(p, ring % 2 ? kHull : kHull2, 1, 3.f, 1.2f);
+    d.part(annulus({0, 0.5f}, ro, ro, ro - ri, 0, 120), ring % 2 ? kHull : kHull2, 1, 3.f, 1.2f);
     int spokes = 3 + ring;
     for (int s = 0; s < spokes; ++s) {
       float a = 6.2831853f * (s + 0.5f * ring) / spokes;
@@ -819,27 +732,37 @@ Image paint_deship(int n) {
 namespace {
 
 void torn_plate(Design& d, int tier, Rng& rng) {
-  // Roughly a kite pointing down, like the body the physics gives it, with a ragged rim.
-  float size = 0.55f + 0.05f * tier;
+  // Roughly a kite pointing down, like the body the physics gives it, with a ragged rim; the
+  // higher the tier, the bigger and more built-up the piece.
+  float size = 0.72f + 0.03f * tier;
   Path p;
   const Vec2 kite[4] = {{0, -0.45f}, {0.38f, -0.12f}, {0, 0.5f}, {-0.38f, -0.12f}};
   for (int side = 0; side < 4; ++side) {
     Vec2 a = kite[side], b = kite[(side + 1) % 4];
-    for (int k = 0; k < 6; ++k) {
-      float t = k / 6.f;
-      Vec2 q = a + (b - a) * t;
-      float jag = (k % 2 ? -1.f : 1.f) * rng.range(0.0f, 0.06f);
+    for (int k = 0; k < 7; ++k) {
+      Vec2 q = a + (b - a) * (k / 7.f);
+      float jag = (k % 2 ? -1.f : 1.f) * rng.range(0.02f, 0.09f);
       p.push_back(q * size * (1 + jag));
     }
   }
-  d.part(p, kHull, 0, 4.f);
-  d.part(transform(box({0, 0}, 0.12f, 0.08f, 0.f), {rng.range(-0.05f, 0.05f), -0.05f}, size, rng.range(-0.4f, 0.4f)),
+  d.part(p, kHull, 0, kFlat, 0.5f);
+  d.part(transform(box({0, 0}, 0.16f, 0.1f, 0.01f), {rng.range(-0.04f, 0.04f), -0.08f}, size, rng.range(-0.3f, 0.3f)),
          kPlate, 3, 2.f);
-  if (tier >= 3) d.part(transform(box({0, 0}, 0.3f, 0.03f, 0.f), {0, 0.12f}, size, 0.3f), kAccent, 4, 1.f);
-  if (tier >= 5) d.part(ellipse({0.1f * size, -0.22f * size}, 0.05f * size, 0.05f * size, 20), kDark, 5, 1.f);
+  d.part(transform(box({0, 0}, 0.3f, 0.035f, 0.f), {0, 0.1f}, size, 0.25f), kAccent, 4, 1.f);
+  if (tier >= 3) d.part(ellipse({0.12f * size, -0.22f * size}, 0.05f * size, 0.05f * size, 20), kDark, 5, 1.f);
+  if (tier >= 5) {
+    d.part(transform(box({0, 0}, 0.08f, 0.05f, 0.01f), {-0.1f * size, 0.2f * size}, 1, -0.4f), kHull2, 5, 1.5f);
+    d.dot({-0.1f * size, 0.2f * size}, 0.015f, kWindowGlow, 1.f, false);
+  }
+  if (tier >= 7) {
+    Path core = ellipse({0.06f * size, 0.05f * size}, 0.05f * size, 0.05f * size, 24);
+    d.part(core, kEnergy, 6, kRound, 1.2f);
+    d.glow_area(core, kEnergyGlow, 0.6f);
+  }
   d.seam({{-0.25f * size, -0.05f * size}, {0.25f * size, 0.02f * size}}, 0.9f, 0.4f);
   // The torn edge still glows from the blast.
-  d.glow_area({{-0.1f * size, 0.3f * size}, {0, 0.5f * size}, {0.1f * size, 0.3f * size}}, kEngineGlow, 0.6f);
+  Path hot = {{-0.16f * size, 0.28f * size}, {0, 0.5f * size}, {0.16f * size, 0.28f * size}, {0, 0.4f * size}};
+  d.glow_area(hot, kEngineGlow, 0.9f);
   for (int s = 0; s < tier; ++s)
     d.dot({rng.range(-0.15f, 0.15f) * size, rng.range(-0.2f, 0.3f) * size}, 0.01f, kWindowGlow, 0.7f, false);
 }
