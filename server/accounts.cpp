@@ -52,13 +52,13 @@ Accounts::Check Accounts::quick_check(std::string_view login, std::string_view p
   Digest d = digest(login, pass);
   std::int64_t now = clock_.steady_ms();
   std::lock_guard lock(mutex_);
-  if (auto it = remembered_.find(std::string(login)); it != remembered_.end()) {
+  if (auto it = remembered_.find(login); it != remembered_.end()) {
     if (it->second.expires_ms > now &&
         sodium_memcmp(it->second.digest.data(), d.data(), d.size()) == 0) {
       return Check::Verified;
     }
   }
-  if (auto it = failures_.find(std::string(login)); it != failures_.end()) {
+  if (auto it = failures_.find(login); it != failures_.end()) {
     if (it->second.locked_until_ms > now) return Check::Refused;
   }
   return Check::NeedsHash;

@@ -19,10 +19,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "clock.h"
 #include "storage.h"
+#include "string_map.h"
 
 namespace vx::server {
 
@@ -71,8 +71,8 @@ class Accounts {
   std::string guest_password_;
   std::array<unsigned char, 32> key_;
   std::mutex mutex_;
-  std::unordered_map<std::string, Remembered> remembered_;
-  std::unordered_map<std::string, Failures> failures_;
+  StringMap<Remembered> remembered_;
+  StringMap<Failures> failures_;
 };
 
 }  // namespace vx::server

@@ -50,7 +50,7 @@ int promo_list(Db& db) {
 
 int run_admin(const Options& o) {
   const auto& w = o.words;
-  auto db = open_db(o.service.db_url);
+  auto db = open_db(o.service.db_url, o.service.db);
   if (w.size() == 1 && w[0] == "migrate") return migrate_command(*db);
   if (w.size() == 3 && w[0] == "promo" && w[1] == "add") return promo_add(*db, o);
   if (w.size() == 2 && w[0] == "promo" && w[1] == "list") return promo_list(*db);

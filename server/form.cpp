@@ -11,22 +11,21 @@ int hex_digit(char c) {
 }
 
 std::optional<std::string> decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  std::string out(text.size(), '\0');  // decoding never grows a text
+  char* o = out.data();
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%') {
+    if (c == '%') {
       if (i + 2 >= text.size()) return std::nullopt;
       int hi = hex_digit(text[i + 1]), lo = hex_digit(text[i + 2]);
       if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
+      *o++ = static_cast<char>(hi * 16 + lo);
       i += 2;
     } else {
-      out += c;
+      *o++ = c == '+' ? ' ' : c;
     }
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 

@@ -22,7 +22,7 @@ int serve(const vx::server::Options& o) {
   using namespace vx::server;
   raise_descriptor_limit();
   {
-    auto db = open_db(o.service.db_url);
+    auto db = open_db(o.service.db_url, o.service.db);
     migrate(*db);
   }
   AccessLog log(o.access_log);

@@ -19,12 +19,16 @@ options:
                            or the VEXILON_SERVER_DB environment variable when set)
   --guest-password TEXT    password of the user "Guest" (default: the game's default)
   --threads N              network threads (default 2)
-  --workers N              database worker threads (default 8)
+  --workers N              database worker threads (default 2 on SQLite, 8 on PostgreSQL)
   --hash-workers N         password hashing threads, 64 MiB each while busy (default 2)
   --queue N                requests waiting per pool before "busy" answers (default 4096)
   --idle-timeout SECONDS   close keep-alive connections idle this long (default 75)
   --max-connections N      open connections at most (default 20000)
   --access-log -|off|FILE  one line per request: time, path, status, duration (default -)
+  --sqlite-sync normal|full
+                           normal: a commit survives a killed server, a power cut may lose
+                           the last ones; full: wait for the disk on every commit (default
+                           normal)
 )";
 
 namespace {
@@ -61,6 +65,13 @@ Options parse_options(int argc, char** argv) {
       {"--max-connections",
        [&](const std::string& v) { o.http.max_connections = positive("--max-connections", v); }},
       {"--access-log", [&](const std::string& v) { o.access_log = v; }},
+      {"--sqlite-sync",
+       [&](const std::string& v) {
+         if (v != "normal" && v != "full") {
+           throw std::invalid_argument("--sqlite-sync wants normal or full");
+         }
+         o.service.db.sqlite_full_sync = v == "full";
+       }},
       {"--uses", [&](const std::string& v) { o.uses = v; }},
       {"--gift", [&](const std::string& v) { o.gift = v; }},
   };

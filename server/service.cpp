@@ -13,11 +13,20 @@ struct Service::Call {
   ReplyFn done;
 };
 
+namespace {
+
+int database_workers(const ServiceOptions& o) {
+  if (o.workers > 0) return o.workers;
+  return o.db_url.starts_with("sqlite:") ? 2 : 8;
+}
+
+}  // namespace
+
 Service::Service(const ServiceOptions& options, const Clock& clock)
     : clock_(clock),
       accounts_(clock, options.guest_password),
-      workers_(options.workers, options.queue_limit, options.db_url),
-      hashers_(options.hash_workers, options.queue_limit, options.db_url) {}
+      workers_(database_workers(options), options.queue_limit, options.db_url, options.db),
+      hashers_(options.hash_workers, options.queue_limit, options.db_url, options.db) {}
 
 void Service::stop() {
   workers_.stop();

@@ -22,9 +22,12 @@ using ReplyFn = std::function<void(Reply)>;
 
 struct ServiceOptions {
   std::string db_url;
+  DbSettings db;
   std::string guest_password;
-  int workers = 8;          // database pool
-  int hash_workers = 2;     // hashing pool: each Argon2id call holds 64 MiB
+  // Database pool; 0 picks by backend: SQLite work is a few microseconds of CPU, so more
+  // threads than cores only add switching; PostgreSQL work waits on the network.
+  int workers = 0;
+  int hash_workers = 2;  // hashing pool: each Argon2id call holds 64 MiB
   std::size_t queue_limit = 4096;
 };
 

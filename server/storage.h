@@ -79,8 +79,15 @@ class Db {
                            Rows* rows) = 0;
 };
 
+struct DbSettings {
+  // SQLite commits: false (synchronous=NORMAL) survives a killed process and keeps the file
+  // sound through a power cut, which may lose the last commits; true (FULL) waits for the disk
+  // on every commit, at several times the cost of a save.
+  bool sqlite_full_sync = false;
+};
+
 // "sqlite:PATH" or "postgresql://..." / "postgres://..."; throws DbError when it cannot open.
-std::unique_ptr<Db> open_db(const std::string& url);
+std::unique_ptr<Db> open_db(const std::string& url, const DbSettings& settings = {});
 
 // Creates or updates the schema to the current version; returns the version.
 int migrate(Db& db);

@@ -9,9 +9,9 @@
 
 #include <charconv>
 #include <string>
-#include <unordered_map>
 
 #include "storage.h"
+#include "string_map.h"
 
 namespace vx::server {
 namespace {
@@ -108,12 +108,12 @@ class PostgresDb final : public Db {
 
  private:
   const std::string& prepared(std::string_view sql) {
-    auto key = std::string(sql);
-    if (auto it = statements_.find(key); it != statements_.end()) return it->second;
-    std::string name = "s" + std::to_string(statements_.size());
+    if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
+    std::string name = "s";
+    name += std::to_string(statements_.size());
     PgResult r(PQprepare(conn_, name.c_str(), numbered(sql).c_str(), 0, nullptr));
     check(r.get());
-    return statements_.emplace(std::move(key), std::move(name)).first->second;
+    return statements_.emplace(std::string(sql), std::move(name)).first->second;
   }
 
   static void read_rows(PGresult* r, Rows& rows) {
@@ -166,7 +166,7 @@ class PostgresDb final : public Db {
   }
 
   PGconn* conn_;
-  std::unordered_map<std::string, std::string> statements_;
+  StringMap<std::string> statements_;
 };
 
 }  // namespace

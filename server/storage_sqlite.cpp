@@ -1,23 +1,38 @@
 // SQLite backend: one connection per worker, WAL, prepared statements kept per connection.
 //
 // Writers take the database lock up front (BEGIN IMMEDIATE) so two writers never deadlock over
-// upgrading a read lock; readers run beside them thanks to WAL. synchronous=FULL makes every
-// answered "ok" survive a power cut, not only a killed process.
+// upgrading a read lock; readers run beside them thanks to WAL. In WAL mode a commit is in the
+// log before "ok" is answered, so a killed process loses nothing; whether the disk is waited
+// for on each commit is a setting (DbSettings).
 #include <sqlite3.h>
 
 #include <charconv>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "storage.h"
+#include "string_map.h"
 
 namespace vx::server {
 namespace {
 
+// Writers of one database file in this process take turns on this mutex, so they never wait
+// inside SQLite's busy handler, which sleeps in steps of up to 100 ms.
+std::shared_ptr<std::mutex> writer_turn(const std::string& path) {
+  static std::mutex registry_mutex;
+  static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+  std::lock_guard lock(registry_mutex);
+  auto turn = registry[path].lock();
+  if (!turn) registry[path] = turn = std::make_shared<std::mutex>();
+  return turn;
+}
+
 class SqliteDb final : public Db {
  public:
-  explicit SqliteDb(const std::string& path) {
+  SqliteDb(const std::string& path, bool full_sync) : turn_(writer_turn(path)) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -26,10 +41,11 @@ class SqliteDb final : public Db {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 10000);
-    for (auto pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                        "PRAGMA foreign_keys=ON", "PRAGMA cache_size=-8000"}) {
+    for (auto pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON",
+                        "PRAGMA cache_size=-8000"}) {
       plain(pragma);
     }
+    plain(full_sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   }
 
   ~SqliteDb() override {
@@ -37,10 +53,22 @@ class SqliteDb final : public Db {
     sqlite3_close(db_);
   }
 
-  void begin_write() override { plain("BEGIN IMMEDIATE"); }
-  void commit() override { plain("COMMIT"); }
+  void begin_write() override {
+    writing_ = std::unique_lock(*turn_);
+    try {
+      plain("BEGIN IMMEDIATE");
+    } catch (...) {
+      writing_.unlock();
+      throw;
+    }
+  }
+  void commit() override {
+    plain("COMMIT");
+    writing_.unlock();
+  }
   void rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (writing_.owns_lock()) writing_.unlock();
   }
   std::string_view lock_rows() const override { return ""; }
   std::string_view serial_key() const override { return "INTEGER PRIMARY KEY"; }
@@ -64,13 +92,12 @@ class SqliteDb final : public Db {
 
  private:
   sqlite3_stmt* prepared(std::string_view sql) {
-    auto key = std::string(sql);
-    if (auto it = statements_.find(key); it != statements_.end()) return it->second;
+    if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
                                 SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) fail(rc);
-    statements_.emplace(std::move(key), stmt);
+    statements_.emplace(std::string(sql), stmt);
     return stmt;
   }
 
@@ -122,14 +149,16 @@ class SqliteDb final : public Db {
     throw DbError(std::string("SQLite: ") + sqlite3_errmsg(db_), false, duplicate);
   }
 
+  std::shared_ptr<std::mutex> turn_;
+  std::unique_lock<std::mutex> writing_;
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  StringMap<sqlite3_stmt*> statements_;
 };
 
 }  // namespace
 
-std::unique_ptr<Db> open_sqlite(const std::string& path) {
-  return std::make_unique<SqliteDb>(path);
+std::unique_ptr<Db> open_sqlite(const std::string& path, bool full_sync) {
+  return std::make_unique<SqliteDb>(path, full_sync);
 }
 
 }  // namespace vx::server

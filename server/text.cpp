@@ -43,44 +43,170 @@ bool all_characters(std::string_view text, std::size_t max_chars, Accept accept)
   return count >= 1 && count <= max_chars;
 }
 
-// Counts nesting while the parser runs and stops it past the limit.
-struct DepthCheck : nlohmann::json_sax<nlohmann::json> {
-  int depth = 0;
-  bool object_at_top = false;
-  bool first = true;
+// Checks JSON text without building it: the grammar, strings (escapes, surrogate pairs,
+// UTF-8, no raw control characters) and nesting up to json_max_depth. Iterative, so no input
+// can exhaust the stack; it also reads a 10 KB save record several times faster than the full
+// parser does.
+class JsonCheck {
+ public:
+  explicit JsonCheck(std::string_view text) : text_(text) {}
 
-  bool open(bool object) {
-    if (first) object_at_top = object;
-    first = false;
-    return ++depth <= json_max_depth;
+  bool run(bool* object_at_top) {
+    skip_blanks();
+    if (object_at_top) *object_at_top = more() && peek() == '{';
+    for (;;) {
+      Got got = value();
+      if (got == Got::Bad) return false;
+      if (got == Got::Opened) continue;
+      for (;;) {  // after a value: close containers, or go on to the next member
+        skip_blanks();
+        if (depth_ == 0) return at_ == text_.size();
+        char open = open_[depth_ - 1];
+        if (!more()) return false;
+        if (peek() == (open == '{' ? '}' : ']')) {
+          ++at_;
+          --depth_;
+          continue;
+        }
+        if (peek() != ',') return false;
+        ++at_;
+        if (open == '{' && !member_key()) return false;
+        break;
+      }
+    }
   }
-  bool value() {
-    first = false;
+
+ private:
+  bool more() const { return at_ < text_.size(); }
+  char peek() const { return text_[at_]; }
+  void skip_blanks() {
+    while (more() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++at_;
+  }
+
+  enum class Got { Bad, Value, Opened };
+
+  // One value, or the opening of a non-empty container whose first value comes next.
+  Got value() {
+    skip_blanks();
+    if (!more()) return Got::Bad;
+    char c = peek();
+    if (c == '{' || c == '[') {
+      if (depth_ == json_max_depth) return Got::Bad;
+      open_[depth_++] = c;
+      ++at_;
+      skip_blanks();
+      if (more() && peek() == (c == '{' ? '}' : ']')) {
+        ++at_;
+        --depth_;
+        return Got::Value;
+      }
+      if (c == '{' && !member_key()) return Got::Bad;
+      return Got::Opened;
+    }
+    bool ok = c == '"'                            ? string()
+              : (c == '-' || (c >= '0' && c <= '9')) ? number()
+                                                     : literal("true") || literal("false") ||
+                                                           literal("null");
+    return ok ? Got::Value : Got::Bad;
+  }
+
+  bool member_key() {
+    skip_blanks();
+    if (!more() || peek() != '"' || !string()) return false;
+    skip_blanks();
+    if (!more() || peek() != ':') return false;
+    ++at_;
     return true;
   }
-  bool null() override { return value(); }
-  bool boolean(bool) override { return value(); }
-  bool number_integer(number_integer_t) override { return value(); }
-  bool number_unsigned(number_unsigned_t) override { return value(); }
-  bool number_float(number_float_t, const string_t&) override { return value(); }
-  bool string(string_t&) override { return value(); }
-  bool binary(binary_t&) override { return value(); }
-  bool start_object(std::size_t) override { return open(true); }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return --depth, true; }
-  bool start_array(std::size_t) override { return open(false); }
-  bool end_array() override { return --depth, true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+
+  bool literal(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  bool digits() {
+    std::size_t from = at_;
+    while (more() && peek() >= '0' && peek() <= '9') ++at_;
+    return at_ > from;
+  }
+
+  bool number() {
+    if (peek() == '-') ++at_;
+    if (more() && peek() == '0') {
+      ++at_;
+    } else if (!digits()) {
+      return false;
+    }
+    if (more() && peek() == '.') {
+      ++at_;
+      if (!digits()) return false;
+    }
+    if (more() && (peek() == 'e' || peek() == 'E')) {
+      ++at_;
+      if (more() && (peek() == '+' || peek() == '-')) ++at_;
+      if (!digits()) return false;
+    }
+    return true;
+  }
+
+  // Four hex digits after "\u"; their value, or -1.
+  long hex4() {
+    if (at_ + 4 > text_.size()) return -1;
+    long v = 0;
+    for (int k = 0; k < 4; ++k) {
+      char c = text_[at_++];
+      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (d < 0) return -1;
+      v = v * 16 + d;
+    }
+    return v;
+  }
+
+  bool escape() {
+    if (!more()) return false;
+    char c = text_[at_++];
+    if (c != 'u') return std::string_view("\"\\/bfnrt").find(c) != std::string_view::npos;
+    long unit = hex4();
+    if (unit < 0 || (unit >= 0xdc00 && unit <= 0xdfff)) return false;
+    if (unit < 0xd800 || unit > 0xdbff) return true;
+    // A high surrogate must be followed by an escaped low one.
+    if (text_.substr(at_, 2) != "\\u") return false;
+    at_ += 2;
+    long low = hex4();
+    return low >= 0xdc00 && low <= 0xdfff;
+  }
+
+  bool string() {
+    ++at_;  // the opening quote
+    while (more()) {
+      auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        ++at_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        ++at_;
+        if (!escape()) return false;
+      } else if (c < 0x80) {
+        ++at_;
+      } else {
+        char32_t cp;
+        std::size_t len = decode(text_, at_, cp);
+        if (len == 0) return false;
+        at_ += len;
+      }
+    }
     return false;
   }
-};
 
-bool within_depth(std::string_view text, bool* object_at_top) {
-  DepthCheck check;
-  bool ok = nlohmann::json::sax_parse(text, &check, nlohmann::json::input_format_t::json, true);
-  if (object_at_top) *object_at_top = check.object_at_top;
-  return ok;
-}
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int depth_ = 0;
+  char open_[json_max_depth];
+};
 
 }  // namespace
 
@@ -151,7 +277,7 @@ std::optional<double> parse_whole(std::string_view text) {
 }
 
 std::optional<nlohmann::json> parse_json(std::string_view text) {
-  if (!within_depth(text, nullptr)) return std::nullopt;
+  if (!JsonCheck(text).run(nullptr)) return std::nullopt;
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) return std::nullopt;
   return doc;
@@ -159,7 +285,7 @@ std::optional<nlohmann::json> parse_json(std::string_view text) {
 
 bool is_json_object(std::string_view text) {
   bool object = false;
-  return within_depth(text, &object) && object;
+  return JsonCheck(text).run(&object) && object;
 }
 
 }  // namespace vx::server

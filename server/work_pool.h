@@ -20,9 +20,10 @@ class WorkPool {
  public:
   using Job = std::function<void(Db&)>;
 
-  // Opens one connection per thread through open_db(db_url) before any thread starts, so a
-  // database that cannot be reached fails here.
-  WorkPool(int threads, std::size_t queue_limit, const std::string& db_url);
+  // Opens one connection per thread before any thread starts, so a database that cannot be
+  // reached fails here.
+  WorkPool(int threads, std::size_t queue_limit, const std::string& db_url,
+           const DbSettings& settings);
   ~WorkPool();
   WorkPool(const WorkPool&) = delete;
   WorkPool& operator=(const WorkPool&) = delete;
@@ -39,6 +40,7 @@ class WorkPool {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<Job> queue_;
+  std::size_t awake_;  // workers not waiting for work
   bool stopping_ = false;
   std::vector<std::unique_ptr<Db>> connections_;
   std::vector<std::thread> threads_;

@@ -68,6 +68,25 @@ TEST(Text, JsonDepthIsLimitedBeforeParsing) {
   EXPECT_FALSE(is_json_object(R"({"a":1} trailing)"));
 }
 
+// The quick check must agree with the full parser on what is JSON (within the depth limit).
+TEST(Text, JsonCheckAgreesWithTheFullParser) {
+  const char* cases[] = {
+      "{}", "[]", " { \"a\" : [ 1 , -0.5e+3 , true , false , null ] } ", "\"text\"", "0", "-0",
+      "12.50", "1E9", R"({"a":{"b":{"c":[]}}})", R"(["\u00e9\n\t\"\\\/"])",
+      R"(["\ud83d\ude00"])", "[\"Жё€\"]", "{\"k\":1,\"k\":2}",
+      // and what is not
+      "", " ", "{", "}", "[1,]", "[,1]", "{\"a\"}", "{\"a\":}", "{1:2}", "{\"a\":1,}", "[1 2]",
+      "01", "1.", ".5", "-", "1e", "+1", "NaN", "tru", "nulll", "[\"\x01\"]", "\"unclosed",
+      R"(["\x"])", R"(["\u12"])", R"(["\ud83d"])", R"(["\ude00"])", R"(["\ud83dx"])",
+      "[\"\xC3\x28\"]", "[\"\xED\xA0\x80\"]", "{} {}", "[1]]", "[[1]", "{\"a\":1]"};
+  for (std::string c : cases) {
+    // Inside an object, so the quick check alone decides (is_json_object parses nothing).
+    std::string wrapped = "{\"v\":" + c + "}";
+    EXPECT_EQ(is_json_object(wrapped), nlohmann::json::accept(wrapped)) << c;
+    EXPECT_EQ(parse_json(c).has_value(), nlohmann::json::accept(c)) << c;
+  }
+}
+
 class FakeClock : public Clock {
  public:
   std::int64_t wall_ms() const override { return now; }
