@@ -268,6 +268,33 @@ void clipped_to(Raster& r, const Object& obj, const Affine& m, Draw draw) {
   r.set_clip(outer);
 }
 
+// A short label drawn by the runtime itself, kept with the images (its key cannot be a path).
+Picture& label_picture(const std::string& text, double size) {
+  auto& pictures = image_pictures();
+  std::string key = "\n" + std::to_string(size) + "\n" + text;
+  auto it = pictures.find(key);
+  if (it != pictures.end()) return *it->second;
+  auto pic = std::make_unique<Picture>();
+  TTF_Font* f = font(TextStyle::bold, size);
+  TextLayout layout = layout_text(text, size, TextStyle::bold, 0);
+  if (f && layout.width > 0) {
+    pic->surface = render_lines(layout, f, Align::center);
+    pic->owns_surface = pic->surface != nullptr;
+  }
+  return *pictures.emplace(key, std::move(pic)).first->second;
+}
+
+void draw_return_key(Raster& r, const Object& field, const Affine& m, double alpha) {
+  Bounds key = return_key_box(field);
+  if (key.width() <= 0) return;
+  r.fill(m, key, {0.22, 0.45, 0.85, 1}, alpha);
+  Picture& pic = label_picture(field.returnKey, return_key_font_size(field));
+  if (!pic.surface) return;
+  double cx = (key.x_min + key.x_max) / 2, cy = (key.y_min + key.y_max) / 2;
+  double w = pic.surface->w, h = pic.surface->h;
+  r.image(pic, m, {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2}, {1, 1, 1, 1}, alpha);
+}
+
 // A long text is cut at the field's edges.
 void draw_text_field(Raster& r, Object& obj, const Affine& m, double alpha) {
   Bounds box = own_box(obj);
@@ -286,6 +313,7 @@ void draw_text_field(Raster& r, Object& obj, const Affine& m, double alpha) {
   if (keyboard_focus().get() == &obj) {
     double half = obj.fontSize() * 0.6;
     draw_segment(r, m, {text_right + 1, -half}, {text_right + 1, half}, 2, obj.fill, alpha);
+    draw_return_key(r, obj, m, alpha);
   }
 }
 

@@ -176,6 +176,8 @@ Obj focused_field() {
   return exists(f) ? f : nullptr;
 }
 
+bool on_return_key(const Object& field, const TouchEvent& e);
+
 // Length of the last UTF-8 character of s.
 size_t last_char_length(const std::string& s) {
   size_t n = 1;
@@ -183,7 +185,26 @@ size_t last_char_length(const std::string& s) {
   return std::min(n, s.size());
 }
 
+bool on_return_key(const Object& field, const TouchEvent& e) {
+  Bounds key = return_key_box(field);
+  if (key.width() <= 0) return false;
+  Point at = content_to_local(field, e.x, e.y);
+  return at.x >= key.x_min && at.x <= key.x_max && at.y >= key.y_min && at.y <= key.y_max;
+}
+
 }  // namespace
+
+Bounds return_key_box(const Object& field) {
+  if (field.returnKey.empty() || keyboard_focus().get() != &field) return {};
+  Point label = measure_text(field.returnKey, return_key_font_size(field), TextStyle::bold, 0);
+  double inset = field.height * 0.1;
+  double x_max = field.width * (1 - field.anchorX) - inset;
+  double y_min = -field.height * field.anchorY + inset;
+  double y_max = field.height * (1 - field.anchorY) - inset;
+  return {x_max - label.x - field.fontSize(), y_min, x_max, y_max};
+}
+
+double return_key_font_size(const Object& field) { return field.fontSize() * 0.8; }
 
 Obj new_text_field(const TextFieldOptions& o) {
   auto field = std::make_shared<Object>(Kind::text_field);
@@ -200,7 +221,10 @@ Obj new_text_field(const TextFieldOptions& o) {
   field->align = Align::left;
   std::weak_ptr<Object> self = field;  // a strong capture would keep the field alive for ever
   field->touch = [self](const TouchEvent& e) {
-    if (e.phase == Phase::began) set_keyboard_focus(self.lock());
+    Obj f = self.lock();
+    if (!f) return true;
+    if (e.phase == Phase::ended && on_return_key(*f, e)) submit(f);
+    if (e.phase == Phase::began) set_keyboard_focus(f);
     return true;
   };
   (o.parent ? o.parent : stage())->insert(field);

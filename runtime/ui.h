@@ -69,6 +69,11 @@ Obj new_text_field(const TextFieldOptions& options);
 
 void set_keyboard_focus(const Obj& field);  // nullptr: no field has the keyboard
 Obj keyboard_focus();
+// The return key drawn at the right end of the field that has the keyboard, labelled with its
+// returnKey, in the field's own coordinates; an empty box when the field has no keyboard.
+// Pressing it submits the field, as the key of a phone's keyboard would.
+Bounds return_key_box(const Object& field);
+double return_key_font_size(const Object& field);  // size of the key's label
 
 // Keyboard side (backends, driver): act on the field that has the keyboard.
 void keyboard_text(const std::string& utf8);  // typed characters

@@ -119,6 +119,22 @@ TEST_F(Fields, KeyboardMovesBetweenFieldsWithEndedAndBegan) {
   EXPECT_EQ(keyboard_focus(), nullptr);
 }
 
+TEST_F(Fields, TheDrawnReturnKeySubmitsOnlyWhileTheFieldHasTheKeyboard) {
+  EXPECT_LE(return_key_box(*field).width(), 0);  // no keyboard, no key
+  set_keyboard_focus(field);
+  Bounds key = return_key_box(*field);
+  ASSERT_GT(key.width(), 0);
+  EXPECT_LE(key.x_max, field->width / 2);  // inside the field, at its right end
+  EXPECT_GT(key.x_min, 0);
+  Point on_key = local_to_content(*field, (key.x_min + key.x_max) / 2, 0);
+  dispatch_touch(Phase::began, on_key.x, on_key.y, 1);
+  dispatch_touch(Phase::ended, on_key.x, on_key.y, 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"began||", "submitted||"}));
+  dispatch_touch(Phase::began, field->x - field->width / 2 + 5, field->y, 1);
+  dispatch_touch(Phase::ended, field->x - field->width / 2 + 5, field->y, 1);  // the text part
+  EXPECT_EQ(events.size(), 2u);
+}
+
 TEST(Urls, OpenedAddressesAreRecordedUntilTaken) {
   set_url_opener(nullptr);
   open_url("https://vk.com/vexilon");
