@@ -371,18 +371,24 @@ GlowPalette separatist_glows() { return {Color{1.f, 0.5f, 0.15f}, Color{1.f, 0.7
 
 }  // namespace
 
+namespace {
+// The game draws kind k at 0.2 x (15 + k) / 15 of the shorter screen side: 230 to 331 pixels
+// on a 1080-wide screen, so the images stay just under that.
+int separatist_height(int k) { return 216 + 14 * k; }
+}  // namespace
+
 Size separatist_size(int k) {
   Rng rng(seed_of("separatist" + std::to_string(k)));
   Design d;
   separatist(d, k, rng);
-  return size_for(d, 230 + 14 * k);
+  return size_for(d, separatist_height(k));
 }
 
 Image paint_separatist(int k) {
   Rng rng(seed_of("separatist" + std::to_string(k)));
   Design d;
   separatist(d, k, rng);
-  return render_design(d, size_for(d, 230 + 14 * k), separatist_palette(false), separatist_glows(), "separatist");
+  return render_design(d, size_for(d, separatist_height(k)), separatist_palette(false), separatist_glows(), "separatist");
 }
 
 Image paint_separatist_boss(bool wrecked) {

@@ -33,7 +33,7 @@ Image paint_explosion(int n);  // 1..3 fireballs, 4..6 flashes, 7 the shock ring
 
 // ---- planets.cpp: planets and asteroids -----------------------------------------------------
 constexpr int kPlanet = 256;
-constexpr int kAsteroid = 192;
+constexpr int kAsteroid = 160;
 Image paint_planet(int i);  // 1..39
 std::string planet_kind(int i);
 Image paint_asteroid(int k);  // 1..3
@@ -44,8 +44,8 @@ Image paint_background(const std::string& set, int level);  // set "", "1", "3",
 
 // ---- enemies.cpp: aliens and separatists ----------------------------------------------------
 constexpr int kAlienSmall = 256, kAlien = 320, kAlienBlack = 384, kBoss = 512, kShield = 512;
-constexpr int kAlienBomb = 160, kStarPickup = 128;
-constexpr Size kLightning{256, 512}, kRocket{96, 192};
+constexpr int kAlienBomb = 152, kStarPickup = 128;
+constexpr Size kLightning{256, 512}, kRocket{90, 180};
 Image paint_alien(int species, int age);  // species 1..4; age 0 young, 1 adult, 2 black elder
 Image paint_alien_boss();
 Image paint_alien_shield();
@@ -59,7 +59,7 @@ Image paint_lightning();
 Image paint_rocket(int n);  // 1 plain, 2 armed
 
 // ---- craft.cpp: craft items and categories ---------------------------------------------------
-constexpr int kCraft = 192, kBombImage = 256, kCraftGroup = 192;
+constexpr int kCraft = 160, kBombImage = 256, kCraftGroup = 160;
 const std::vector<int>& craft_ids();  // every id the craft catalogue shows a picture of
 std::string craft_name(int id);
 int craft_size(int id);
@@ -67,7 +67,7 @@ Image paint_craft(int id);
 Image paint_craft_group(int c);  // 0..7
 
 // ---- marks.cpp: buttons, marks, achievement medals -------------------------------------------
-constexpr int kMark = 128, kAchievement = 256;
+constexpr int kMark = 104, kAchievement = 256;
 Image paint_mark(const std::string& name);  // "sound1" ... "enter", by file name
 Image paint_achievement(const std::string& key);
 

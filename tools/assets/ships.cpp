@@ -741,11 +741,11 @@ void torn_plate(Design& d, int tier, Rng& rng) {
     Vec2 a = kite[side], b = kite[(side + 1) % 4];
     for (int k = 0; k < 7; ++k) {
       Vec2 q = a + (b - a) * (k / 7.f);
-      float jag = (k % 2 ? -1.f : 1.f) * rng.range(0.02f, 0.09f);
+      float jag = (k % 2 ? -1.f : 1.f) * rng.range(0.04f, 0.16f);
       p.push_back(q * size * (1 + jag));
     }
   }
-  d.part(p, kHull, 0, kFlat, 0.5f);
+  d.part(p, kHull, 0, 3.f);
   d.part(transform(box({0, 0}, 0.16f, 0.1f, 0.01f), {rng.range(-0.04f, 0.04f), -0.08f}, size, rng.range(-0.3f, 0.3f)),
          kPlate, 3, 2.f);
   d.part(transform(box({0, 0}, 0.3f, 0.035f, 0.f), {0, 0.1f}, size, 0.25f), kAccent, 4, 1.f);
@@ -838,6 +838,12 @@ Image paint_debris(int tier, bool fest) {
   int fam = std::min(9, std::max(0, (tier - 1) * 10 / 8));
   Livery l = livery(fam);
   Palette p = palette(l, fest ? Set::festive : Set::plain, fest);
+  if (!fest) {
+    // Torn metal is scorched: darker and sooty where the blast reached it.
+    p[kHull].base = p[kHull].base * 0.7f;
+    p[kHull].grain = 0.3f;
+    p[kPlate].grain = 0.3f;
+  }
   GlowPalette g = fest ? glows(l, Set::festive) : GlowPalette{Color{1.f, 0.5f, 0.15f}, l.window, l.energy, Color{1, 1, 1}};
   return r.render(p, g, static_cast<std::uint32_t>(seed_of("debris" + std::to_string(tier))));
 }

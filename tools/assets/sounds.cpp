@@ -78,13 +78,13 @@ Sound make_blast(int n) {
     float size = (n - 1) / 3.f;
     // Roar: noise whose colour darkens as the fire burns out.
     f.set(300 + 3500 * decay(t, len * (0.15f + 0.1f * size)), 0.7f);
-    float roar = f.low(noise.next()) * decay(t, len * 0.3f);
-    float body = thump.sine(sweep(t, 90 - 30 * size, 30, len * 0.5f)) * decay(t, len * 0.2f) * (0.8f + 0.4f * size);
+    float roar = f.low(noise.next()) * decay(t, len * 0.32f);
+    float body = thump.sine(sweep(t, 90 - 30 * size, 30, len * 0.3f)) * decay(t, 0.05f + len * 0.08f) * (0.9f + 0.3f * size);
     g.set(4000, 1.5f);
     float v = noise.next();
     float crack = g.low(std::abs(v) > 0.97f - 0.02f * size ? v : 0.f) * decay(t, len * 0.45f) * 1.5f;
     float attack = std::min(1.f, t / 0.004f);
-    return (roar * 1.2f + body + crack) * attack;
+    return (roar * 2.f + body + crack) * attack;
   }, 800 + n);
 }
 
