@@ -51,7 +51,7 @@ void eye(Design& d, Vec2 c, float r, bool mirror) {
 
 enum class Age { young, adult, elder };
 
-void alien_body(Design& d, int species, Age age, Rng& rng) {
+void alien_body(Design& d, int species, Age age) {
   bool elder = age == Age::elder, young = age == Age::young;
   float spikes = elder ? 1.f : young ? 0.f : 0.5f;
   switch (species) {
@@ -120,7 +120,6 @@ void alien_body(Design& d, int species, Age age, Rng& rng) {
       break;
     }
   }
-  (void)rng;
 }
 
 void alien_mothership(Design& d, Rng& rng) {
@@ -196,9 +195,8 @@ Image render_square(const Design& d, int side, const Palette& p, const GlowPalet
 
 Image paint_alien(int species, int age_index) {
   Age age = static_cast<Age>(age_index);
-  Rng rng(seed_of("alien" + std::to_string(species) + "-" + std::to_string(age_index)));
   Design d;
-  alien_body(d, species, age, rng);
+  alien_body(d, species, age);
   int side = age == Age::young ? kAlienSmall : age == Age::adult ? kAlien : kAlienBlack;
   return render_square(d, side, alien_palette(age, false), alien_glows(age, false), "alien" + std::to_string(species));
 }

@@ -8,17 +8,6 @@ namespace vxa {
 
 Color mix(Color a, Color b, float t) { return a * (1 - t) + b * t; }
 
-Color hsv(float h, float s, float v) {
-  h = h - std::floor(h);
-  float k[3] = {5, 3, 1};
-  float out[3];
-  for (int i = 0; i < 3; ++i) {
-    float kk = std::fmod(k[i] + h * 6, 6.f);
-    out[i] = v - v * s * std::max(0.f, std::min({kk, 4 - kk, 1.f}));
-  }
-  return {out[0], out[1], out[2]};
-}
-
 Color rgb8(int r, int g, int b) { return {r / 255.f, g / 255.f, b / 255.f}; }
 
 float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
@@ -248,16 +237,6 @@ void glow(Image& img, const Mask& m, Color c, float intensity) {
     }
 }
 
-void radial_light(Image& img, Vec2 c, float r, Color col, float intensity, float falloff) {
-  int x0 = std::max(0, static_cast<int>(c.x - r)), x1 = std::min(img.width - 1, static_cast<int>(c.x + r + 1));
-  int y0 = std::max(0, static_cast<int>(c.y - r)), y1 = std::min(img.height - 1, static_cast<int>(c.y + r + 1));
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      float d = std::hypot(x + 0.5f - c.x, y + 0.5f - c.y) / r;
-      if (d < 1) img.light(x, y, col, intensity * std::pow(1 - d, falloff));
-    }
-}
-
 void draw(Image& dst, const Image& src, int ox, int oy, float opacity) {
   for (int y = 0; y < src.height; ++y)
     for (int x = 0; x < src.width; ++x) {
@@ -301,15 +280,6 @@ void blur(std::vector<float>& v, int w, int h, float radius) {
 }
 
 void blur(Mask& m, float radius) { blur(m.v, m.width, m.height, radius); }
-
-void blur(Image& img, float radius) {
-  std::vector<float> ch(img.px.size());
-  for (int c = 0; c < 4; ++c) {
-    for (size_t i = 0; i < ch.size(); ++i) ch[i] = (&img.px[i].r)[c];
-    blur(ch, img.width, img.height, radius);
-    for (size_t i = 0; i < ch.size(); ++i) (&img.px[i].r)[c] = ch[i];
-  }
-}
 
 Mask dilate(const Mask& m, float radius) {
   std::vector<float> d = distance_outside(m);

@@ -32,7 +32,6 @@ inline Color operator*(Color c, float s) { return {c.r * s, c.g * s, c.b * s}; }
 inline Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 inline Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Color mix(Color a, Color b, float t);
-Color hsv(float hue_turns, float sat, float val);  // hue in turns (0..1)
 Color rgb8(int r, int g, int b);
 float luminance(Color c);
 
@@ -88,14 +87,11 @@ void fill_circle(Mask& m, Vec2 c, float r);
 void paint(Image& img, const Mask& m, Color c, float opacity = 1);
 void paint(Image& img, const Mask& m, const std::function<Color(int, int)>& shader, float opacity = 1);
 void glow(Image& img, const Mask& m, Color c, float intensity);
-// Soft round light: intensity falls off as (1 - d/r)^falloff.
-void radial_light(Image& img, Vec2 c, float r, Color col, float intensity, float falloff = 2);
 void draw(Image& dst, const Image& src, int x, int y, float opacity = 1);  // src over dst at x,y
 
 // ---- Filters and resampling -----------------------------------------------------------------
 void blur(std::vector<float>& v, int w, int h, float radius);
 void blur(Mask& m, float radius);
-void blur(Image& img, float radius);
 Mask dilate(const Mask& m, float radius);
 // Euclidean distance of every inside pixel (coverage >= 0.5) to the nearest outside pixel.
 std::vector<float> distance_inside(const Mask& m);

@@ -68,11 +68,6 @@ void Relief::seam(const Mask& line, float strength) {
     if (mat_[i] != 0 && line.v[i] > 0) shade_[i] *= 1 - strength * line.v[i];
 }
 
-void Relief::emboss(const Mask& m, float amount) {
-  for (size_t i = 0; i < m.v.size(); ++i)
-    if (mat_[i] != 0) height_[i] += amount * m.v[i];
-}
-
 void Relief::glow(const Mask& m, int slot, float intensity) {
   auto& g = glow_[slot];
   for (size_t i = 0; i < m.v.size(); ++i) g[i] += m.v[i] * intensity;

@@ -49,8 +49,6 @@ class Relief {
            Box area = {});
   // Darkens thin lines over the existing body (panel seams); strength 0..1.
   void seam(const Mask& line, float strength);
-  // Raises or lowers the height field by a mask (rivets, grooves) without changing material.
-  void emboss(const Mask& m, float amount);
   // Light of a glow slot over a mask, added after shading.
   void glow(const Mask& m, int slot, float intensity);
   void glow_radial(Vec2 c, float r, int slot, float intensity, float falloff = 2);

@@ -26,17 +26,6 @@ class Svf {
   float f_ = 0.1f, damp_ = 1.f, low_ = 0, band_ = 0, high_ = 0;
 };
 
-// One pole smoothing: a gentle low pass.
-class OnePole {
- public:
-  explicit OnePole(float cutoff_hz = 1000) { set(cutoff_hz); }
-  void set(float cutoff_hz) { a_ = 1 - std::exp(-kTwoPi * cutoff_hz / kRate); }
-  float run(float in) { return z_ += a_ * (in - z_); }
-
- private:
-  float a_ = 0, z_ = 0;
-};
-
 // White noise in -1..1 from a seeded generator.
 class Noise {
  public:
