@@ -95,8 +95,10 @@ std::string handle_leave_clan(Db& db, const Request& req) {
     std::string clan = locked_clan_of(db, req.login);
     if (clan.empty()) return "no";
     if (led_clan(db, req.login) == clan) {
-      db.exec("UPDATE accounts SET clan = NULL WHERE clan = ?", {clan});
+      // The clan row goes first: a join running at the same time holds or waits for that row,
+      // so it is either seen by the member sweep below or finds no clan to join.
       db.exec("DELETE FROM clans WHERE name = ?", {clan});
+      db.exec("UPDATE accounts SET clan = NULL WHERE clan = ?", {clan});
     } else {
       db.exec("UPDATE accounts SET clan = NULL WHERE login = ?", {req.login});
       db.exec("UPDATE clans SET members = members - 1 WHERE name = ?", {clan});

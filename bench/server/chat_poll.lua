@@ -4,7 +4,7 @@
 package.path = package.path .. ";" .. (os.getenv("BENCH_DIR") or ".") .. "/?.lua"
 local c = require("common")
 c.post("login=Guest&pass=427")
-c.count_unexpected(nil)
+c.expect(function(status, body) return status == 200 and #body > 10 end)
 
 local first_reads = tonumber(os.getenv("BENCH_CONNS_PER_THREAD") or "0")
 local calls = 0

@@ -1,5 +1,5 @@
 -- Shared by the load scripts: the game's request frame and per-thread counting of answers
--- that are not the one expected.
+-- that are not the expected ones.
 local M = {}
 
 function M.form_encode(s)
@@ -15,8 +15,8 @@ function M.post(body)
   wrk.body = body
 end
 
--- Counts answers whose body differs from `expected` (nil: any body is fine).
-function M.count_unexpected(expected)
+-- Counts answers for which good(status, body) is false, per thread, and prints the total.
+function M.expect(good)
   local threads = {}
   local id = 0
   function setup(thread)
@@ -27,10 +27,8 @@ function M.count_unexpected(expected)
   function init(args)
     unexpected = 0
   end
-  if expected then
-    function response(status, headers, body)
-      if status ~= 200 or body ~= expected then unexpected = unexpected + 1 end
-    end
+  function response(status, headers, body)
+    if not good(status, body) then unexpected = unexpected + 1 end
   end
   function done(summary, latency, requests)
     local total = 0

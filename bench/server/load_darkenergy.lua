@@ -3,4 +3,5 @@
 package.path = package.path .. ";" .. (os.getenv("BENCH_DIR") or ".") .. "/?.lua"
 local c = require("common")
 c.post("login=" .. os.getenv("BENCH_LOGIN") .. "&pass=" .. os.getenv("BENCH_PASS"))
-c.count_unexpected(nil)
+-- The bench account never gets dark energy, so every answer is "0".
+c.expect(function(status, body) return status == 200 and body == "0" end)

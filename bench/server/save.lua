@@ -2,7 +2,7 @@
 -- the load is spread like many players saving.
 package.path = package.path .. ";" .. (os.getenv("BENCH_DIR") or ".") .. "/?.lua"
 local c = require("common")
-c.count_unexpected("ok")
+c.expect(function(status, body) return status == 200 and body == "ok" end)
 
 local function record()
   local parts = {}
