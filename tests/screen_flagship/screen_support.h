@@ -16,6 +16,8 @@
 #include "runtime/audio.h"
 #include "runtime/physics.h"
 #include "runtime/random.h"
+#include "runtime/settings.h"
+#include "runtime/system.h"
 #include "screen/bottom_panel.h"
 #include "screen/flagship.h"
 #include "screen/hud.h"
