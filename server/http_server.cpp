@@ -81,7 +81,7 @@ class Session : public std::enable_shared_from_this<Session> {
     auto& req = parser_->get();
     bool keep_alive = req.keep_alive();
     if (path_ == "/health") {
-      bool get = req.method() == http::verb::get || req.method() == http::verb::head;
+      bool get = req.method() == http::verb::get;
       return answer(get ? Reply{200, "ok"} : Reply{405, "no"}, keep_alive);
     }
     if (!known_path(path_)) return answer({404, "no"}, keep_alive);

@@ -9,6 +9,7 @@ struct Service::Call {
   Form form;
   std::string login;
   std::string pass;  // kept only while the pair still has to be verified
+  bool verify = false;
   bool guest = false;
   ReplyFn done;
 };
@@ -38,7 +39,8 @@ void Service::handle(std::string_view path, std::string_view body, ReplyFn done)
   const Endpoint* endpoint = form ? find_endpoint(path, *form) : nullptr;
   if (!endpoint) return done({400, "no"});
 
-  auto call = std::make_shared<Call>(Call{endpoint, std::move(*form), {}, {}, false, std::move(done)});
+  auto call = std::make_shared<Call>(
+      Call{endpoint, std::move(*form), {}, {}, false, false, std::move(done)});
   bool hashing = endpoint->hashes;
   if (endpoint->access != Access::Open) {
     bool sender = endpoint->access == Access::Sender;
@@ -53,7 +55,7 @@ void Service::handle(std::string_view path, std::string_view body, ReplyFn done)
       case Accounts::Check::NeedsHash:
         call->pass = pass;
         call->login = login;
-        hashing = true;
+        call->verify = hashing = true;
         break;
       case Accounts::Check::Verified:
         call->login = login;
@@ -67,7 +69,7 @@ void Service::handle(std::string_view path, std::string_view body, ReplyFn done)
 void Service::run(const Call& call, Db& db) {
   Reply reply;
   try {
-    if (!call.pass.empty() && !accounts_.verify(db, call.login, call.pass)) {
+    if (call.verify && !accounts_.verify(db, call.login, call.pass)) {
       reply.body = "no";
     } else {
       Request req{call.form, call.login, call.guest, clock_.wall_ms(), &accounts_};
