@@ -1,10 +1,11 @@
 // The start-up run: reads the saved game into `main`, builds the screen and starts the timers.
 // It runs once, before any timer, touch or network answer; afterwards the game lives only in
 // callbacks. Steps of subsystems that are not part of the game yet have no line here; each
-// joins the list at its place in the order (chat bar, craft catalogue, enemy generators, fleet
-// flights and conquest bar, planet and turret loops, chat and online refresh).
+// joins the list at its place in the order (chat bar, craft catalogue, enemy generators, planet
+// and turret loops, chat and online refresh).
 #include "app/game_entry.h"
 #include "core/core.h"
+#include "fleet/fleet.h"
 #include "runtime/clock.h"
 #include "runtime/console.h"
 #include "runtime/physics.h"
@@ -71,6 +72,7 @@ void run_startup() {
   create_captions();
   // 14. The ships tab.
   register_panel_paths();
+  register_ship_cards();
   loadStaffShips(ships_total);
   clamp_panel();
   // 15. Captions, offline bonus, suspend and resume.
@@ -82,6 +84,9 @@ void run_startup() {
   // 16. Repeating timers.
   start_income_clock();
   start_flagship_update();
+  // 17. The fleet flights and the conquest bar.
+  start_fleet_flights();
+  create_conquest_bar();
   // 18. Sounds and the first music track.
   load_sounds_and_start_music();
   // 19. Side buttons.

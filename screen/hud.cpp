@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/core.h"
+#include "fleet/fleet.h"
 #include "runtime/device.h"
 
 namespace vx {
@@ -59,7 +60,7 @@ std::string eps_caption_text() {
 void EnergyCaption::update() {
   if (!rt::exists(text)) return;
   text->setText(energy_caption_text());
-  // The conquest bar's refresh (update_zahvat) follows here once the bar exists.
+  update_zahvat();
 }
 
 void EpsCaption::update() {

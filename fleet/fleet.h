@@ -1,0 +1,112 @@
+// The fleet: the ship shop of the ships tab, the fleet's flights across the screen, the one
+// explosion routine of the game, and the conquest of the universe.
+//
+// Design decisions:
+// - A ship's count and price live in the save store and in `main.t_ships` / `t_ships_prices`;
+//   a ship card keeps its own copy while it exists and writes both on every purchase. The bonus
+//   flagships 1001 and 1002 enter `main` only when their cards are made.
+// - The effects layer (hud.h) is ours: fleet ships, their beams and shots, explosions. It may be
+//   replaced by an empty group at any moment (reset, sub-universe switch), so every delayed
+//   callback works through handles and checks that its object still exists.
+// - Debris parts lie on the stage, behind everything but the background, so that they can fall
+//   onto the fleet ships' static hulls.
+// - Everything runs on the event thread.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/display.h"
+
+namespace vx {
+
+// ---- Ship catalogue and shop (ships.cpp) -------------------------------------------------------
+
+inline constexpr int first_pirate_ship = 37;      // 37..41 need the Pirate achievement
+inline constexpr double price_1001 = 1000000000001.0;  // fixed start price of bonus flagship 1001
+inline constexpr double price_1002 = 1.00000001e21;    // fixed start price of bonus flagship 1002
+
+bool is_bonus_flagship(int i);  // 1001, 1002
+bool is_pirate_ship(int i);     // 37..41
+// EPS of one ship: floor(3^(i-1)); 0 for the bonus flagships.
+double ship_eps(int i);
+// 5^i for the regular ships.
+double ship_default_price(int i);
+// The price a card starts with: the fixed price of a bonus flagship; else the stored price,
+// unless it is missing or 0, which mean 5^i.
+double ship_card_price(int i, std::optional<double> stored);
+// The price after one purchase: floor(price * (100 + cost_acseleration) / 100).
+double next_ship_price(double price);
+// "Price: ...\nEps: ..." of a card, the EPS shown floored after the fleet multiplier.
+std::string ship_price_text(double price, double eps);
+
+// The card of ship i at the next place of the ships tab (the panel calls it on its schedule).
+void createNewPokupka(int i);
+// Start-up: the ships tab's cards come from createNewPokupka.
+void register_ship_cards();
+
+// ---- Fleet flights (flights.cpp) ---------------------------------------------------------------
+
+inline constexpr double generation_period_ms = 30000;
+
+// Debris tier of a ship: 1..8 (the bonus flagships are tier 8).
+int ship_tier(int i);
+// The size factor F of a fleet ship of index i in its scale max(W, H) / image height * F / 5.
+double fleet_size_factor(int i);
+// n of a ship in its scale and beam width: the index, 31 and 32 for the bonus flagships.
+int fleet_n(int i);
+
+// One generation of flights: the 31 highest owned types and the owned bonus flagships.
+void shipGenerator();
+// Plans the flights of ship i in a generation whose lowest launched index is `first`.
+void launchMyShip(int i, int first);
+// Start-up, after the ships tab has opened: a generation now and every 30 s.
+void start_fleet_flights();
+
+// What the display list knows of a fleet ship (the `tag` of its group).
+struct FleetShip {
+  bool isShip = true;
+  int index = 0;               // ship number
+  bool sh_masked = false;      // the damage mask has been applied
+  int howmabybads = 0;         // hits taken so far
+  rt::Obj image;               // the ship's picture inside the group
+  std::function<void()> shoot; // its firing routine; does nothing once the ship is gone
+};
+// The fleet ship record of a display object, or null when it is not a fleet ship.
+FleetShip* fleet_ship_of(const rt::Obj& obj);
+
+// ---- Explosions and debris (explosions.cpp) ----------------------------------------------------
+
+// One explosion at (x, y) of the effects layer: a blast sound and three growing, fading
+// images. `long_blast` adds 500 ms to each; `downward` lets them drift down instead of up.
+// Nothing at all in battery economy.
+void create_explosion(double x, double y, double size, bool long_blast = false,
+                      bool downward = false);
+// The hull every physics body of the fleet uses, for an object drawn w x h.
+std::vector<rt::Point> hull_outline(double w, double h);
+// A debris part's life: 7 points, one lost now and every second; at 0 it explodes. It goes
+// without a trace once it leaves the screen, and explodes at once when touched.
+void start_debris_life(const rt::Obj& part);
+// The flagship, the enemy layer, the HUD and the bottom panel to the front, in that order.
+void bring_battle_to_front();
+
+// ---- Conquest of the universe (conquest.cpp) ---------------------------------------------------
+
+inline constexpr double conquest_hold = 0.9999999;  // the most before the separatist boss falls
+
+extern rt::Obj zahvat;          // the bar's frame, as wide as the shorter side of the screen
+extern rt::Obj zahvatProgress;  // its fill, left-aligned in the frame
+extern rt::Obj zahvat_caption;  // the percentage and the play time, centred on the bar
+
+// Start-up: the bar `zahvat`, its fill `zahvatProgress` and `zahvat_caption` in overlay_layer.
+void create_conquest_bar();
+// The conquest: the hold before the boss is beaten, victory once, the bar and the caption.
+void update_zahvat();
+// "1 h, 1 m, 40 s"-style play time of the caption.
+std::string play_time_text(double seconds);
+// The caption for a conquest ratio and a play time.
+std::string conquest_caption_text(double ratio, double seconds);
+
+}  // namespace vx

@@ -1,0 +1,310 @@
+// The ship shop: the cards of the ships tab, purchases, the flagship star and the help mark.
+//
+// Owns the save documents "price" + i and "how_many_me" + i as a purchase writes them, "flagman"
+// and "everflagman", and each card's one-second refresh. A card reads its ship's count and price
+// from the store when it is made and keeps its own copy; the bonus flagships enter
+// `main.t_ships` only here.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/core.h"
+#include "fleet/fleet.h"
+#include "runtime/device.h"
+#include "runtime/timers.h"
+#include "runtime/touch.h"
+#include "runtime/tween.h"
+#include "runtime/ui.h"
+#include "screen/bottom_panel.h"
+#include "screen/hud.h"
+
+namespace vx {
+
+// ---- Catalogue rules ---------------------------------------------------------------------------
+
+bool is_bonus_flagship(int i) { return i == 1001 || i == 1002; }
+
+bool is_pirate_ship(int i) { return i >= first_pirate_ship && i <= ships_total; }
+
+double ship_eps(int i) { return is_bonus_flagship(i) ? 0 : std::floor(std::pow(3.0, i - 1)); }
+
+double ship_default_price(int i) { return std::pow(5.0, i); }
+
+double ship_card_price(int i, std::optional<double> stored) {
+  if (i == 1001) return price_1001;
+  if (i == 1002) return price_1002;
+  if (!stored || *stored == 0) return ship_default_price(i);
+  return *stored;
+}
+
+double next_ship_price(double price) {
+  return std::floor(price * (100 + main.cost_acseleration) / 100);
+}
+
+std::string ship_price_text(double price, double eps) {
+  return selectLang({"Цена: ", "Price: "}) + format_number(price) +
+         selectLang({"\nЭ/с: ", "\nEps: "}) + format_number(std::floor(eps * main.miltiply_army_power));
+}
+
+namespace {
+
+// ---- A card ------------------------------------------------------------------------------------
+
+constexpr double refresh_ms = 1000;
+constexpr double scroll_ms = 500;
+constexpr rt::Color star_chosen{1, 1, 0.5};
+constexpr rt::Color star_plain{0.5, 0.5, 0.5};
+constexpr rt::Color star_refused{1, 0, 0};
+constexpr rt::Color bar_regular{0.2, 0.85, 0.35, 0.75};
+constexpr rt::Color bar_bonus{1, 0.667, 0.137};
+
+// What a card remembers while it exists. The card's group holds it in its tag; controls and the
+// refresh reach it through weak handles, so a replaced panel takes its cards' state with it.
+struct ShipCard {
+  int index = 0;
+  double count = 0;
+  double price = 0;
+  double eps = 0;
+  std::weak_ptr<rt::Object> card;
+  rt::Obj price_text, count_text, star, button, bar;
+  double bar_width = 0;
+};
+using CardRef = std::weak_ptr<ShipCard>;
+
+std::string key_of(const char* prefix, int i) { return prefix + std::to_string(i); }
+std::string part_name(int i, const char* part) { return "ship/" + std::to_string(i) + "/" + part; }
+std::string count_text(double count) { return "x" + format_number(count); }
+
+double card_width() { return rt::screen_width() / 2.1; }
+double card_height() { return std::min(0.2 * rt::visible_height(), card_width() * 0.75); }
+double font_base() { return std::min(rt::visible_height(), rt::screen_width()) * size_coeff; }
+
+// A control that acts on the release of a touch that began on it, and lets every phase through
+// to the strip so that a drag may start on it. Pressing shrinks it to `pressed_scale`.
+void on_release(const rt::Obj& control, double pressed_scale, std::function<void()> action) {
+  auto pressed_by = std::make_shared<int>(0);
+  std::weak_ptr<rt::Object> weak = control;
+  control->touch = [weak, pressed_by, pressed_scale, action](const rt::TouchEvent& e) {
+    rt::Obj self = weak.lock();
+    if (!self) return false;
+    if (e.phase == rt::Phase::began) {
+      *pressed_by = e.id;
+      self->xScale = self->yScale = pressed_scale;
+    } else if (e.phase == rt::Phase::ended || e.phase == rt::Phase::cancelled) {
+      bool mine = *pressed_by == e.id;
+      *pressed_by = 0;
+      self->xScale = self->yScale = 1;
+      if (mine && e.phase == rt::Phase::ended) action();
+    }
+    return false;
+  };
+}
+
+void refresh_captions() {
+  energy_caption.update();
+  eps_caption.update();
+}
+
+void paint_star(ShipCard& c) {
+  if (rt::exists(c.star)) c.star->fill = main.flagman == c.index ? star_chosen : star_plain;
+}
+
+void paint_bar(ShipCard& c) {
+  if (!rt::exists(c.bar)) return;
+  double share = c.price > 0 ? main.energyNumber / c.price : 1;
+  c.bar->width = c.bar_width * std::clamp(std::isnan(share) ? 0.0 : share, 0.0, 1.0);
+}
+
+// The bar and the star once a second for as long as the card exists.
+void schedule_refresh(CardRef ref) {
+  rt::after(refresh_ms, [ref] {
+    std::shared_ptr<ShipCard> c = ref.lock();
+    if (!c || !rt::exists(c->card.lock())) return;
+    paint_bar(*c);
+    paint_star(*c);
+    schedule_refresh(ref);
+  });
+}
+
+// ---- Purchase, flagship star, help -------------------------------------------------------------
+
+void buy(ShipCard& c) {
+  if (is_pirate_ship(c.index) && !main.achievPirate) {
+    rt::show_alert(selectLang({"Упс", "Oups"}),
+                   selectLang({"Пиратские корабли доступны только при получении достижения 'Пират'. "
+                               "Вы можете посмотреть список ваших достижений в разделе 'Клан'",
+                               "Pirate's ships available only after 'Pirate' achievement unlocked. "
+                               "You can see your achievements on 'Clan' menu"}),
+                   {"Ok"});
+    return;
+  }
+  if (!(main.energyNumber >= c.price)) return;  // the bar already tells it
+  main.energyNumber -= c.price;
+  // Not floored: the income tick multiplies the stored EPS by the fleet multiplier once more.
+  main.addEnergyOnSec += c.eps * main.miltiply_army_power;
+  c.price = next_ship_price(c.price);
+  c.price_text->setText(ship_price_text(c.price, c.eps));
+  saveData(key_of("price", c.index), c.price);
+  main.t_ships_prices[c.index] = c.price;
+  c.count += 1;
+  main.t_ships[c.index] = c.count;
+  c.count_text->setText(count_text(c.count));
+  saveData(key_of("how_many_me", c.index), c.count);
+  paint_bar(c);
+}
+
+void choose_flagship(ShipCard& c) {
+  if (!(c.count > 0)) {
+    c.star->fill = star_refused;  // until the next refresh
+    return;
+  }
+  if (main.flagman == c.index) {
+    main.flagman = 0;
+    saveData("flagman", 0);
+    paint_star(c);
+    return;
+  }
+  main.flagman = c.index;
+  saveData("flagman", c.index);
+  paint_star(c);
+  if (main.everflagman) return;
+  main.everflagman = true;
+  saveData("everflagman", "1");
+  rt::show_alert("flagman",
+                 selectLang({"Вы выбрали ФЛАГМАН. Этот корабль будет вашим главным кораблём "
+                             "независимо от покупки новых.",
+                             "You just choose FLAGMAN. This ship will be your main ship even if you "
+                             "buy more powerfull"}),
+                 {"OK"});
+}
+
+void show_ship_help() {
+  rt::show_alert("ship",
+                 selectLang({"Корабли захватывают энергию для вас автоматически. Цены на них "
+                             "постоянно растут. На лучшем вы летите сами.",
+                             "Ships produce EPS (Energy Per Second.) Tap the star to select your "
+                             "flagship appearance"}),
+                 {"OK"});
+}
+
+// ---- Building a card ---------------------------------------------------------------------------
+
+rt::Obj named(rt::Obj obj, std::string name) {
+  obj->name = std::move(name);
+  return obj;
+}
+
+rt::Obj card_text(const std::string& text, double x, double y, double size, const rt::Obj& parent) {
+  return rt::new_text({.text = text, .x = x, .y = y, .fontSize = size, .parent = parent});
+}
+
+// A square picture of side `side`, whatever the image's own size.
+void fit_image(const rt::Obj& image, double side) {
+  double own = std::max(image->width, image->height);
+  image->xScale = image->yScale = own > 0 ? side / own : 1;
+}
+
+void add_frame(const rt::Obj& card, int i, double w, double h) {
+  rt::Obj frame = rt::new_rect(0, 0, w - 4, h - 4, card);
+  frame->fill = {0.03, 0.06, 0.15, 0.88};
+  frame->stroke = is_bonus_flagship(i) ? rt::Color{1, 0.667, 0.137} : rt::Color{0, 0.49, 1};
+  frame->strokeWidth = 2;
+}
+
+void add_icon(const rt::Obj& card, ShipCard& c, double w, double h) {
+  rt::Obj icon = rt::new_image("images/ships icons/" + std::to_string(c.index) + "_small.png", card);
+  icon->rotation = 90;
+  icon->x = -0.28 * w;
+  icon->y = -0.08 * h;
+  fit_image(icon, std::min(0.4 * w, 0.66 * h));
+  c.count_text = named(card_text(count_text(c.count), -0.28 * w, 0.36 * h, font_base() / 26, card),
+                       part_name(c.index, "count"));
+}
+
+void add_marks(const rt::Obj& card, ShipCard& c, double w, double h) {
+  double side = 0.2 * h;
+  c.star = named(rt::new_image("images/littlestar.png", card), part_name(c.index, "star"));
+  fit_image(c.star, side);
+  c.star->x = w / 2 - side * 0.8;
+  c.star->y = -h / 2 + side * 0.8;
+  rt::Obj help = named(rt::new_image("images/question.png", card), part_name(c.index, "help"));
+  fit_image(help, side);
+  help->x = w / 2 - side * 0.8;
+  help->y = h / 2 - side * 0.8;
+  help->alpha = 0.5;
+  on_release(help, 1, show_ship_help);
+}
+
+void add_buy_button(const rt::Obj& card, ShipCard& c, double w, double h) {
+  double bw = 0.5 * w, bh = 0.28 * h;
+  c.button = named(rt::new_group(card), part_name(c.index, "buy"));
+  c.button->x = 0.1 * w;
+  c.button->y = 0.24 * h;
+  rt::Obj base = rt::new_rect(0, 0, bw, bh, c.button);
+  base->fill = {0.06, 0.22, 0.5, 1};
+  base->stroke = {0.4, 0.7, 1, 1};
+  base->strokeWidth = 1;
+  c.bar_width = bw - 4;
+  c.bar = named(rt::new_rect(-c.bar_width / 2, 0, 0, bh - 4, c.button), part_name(c.index, "bar"));
+  c.bar->anchorX = 0;
+  c.bar->fill = is_bonus_flagship(c.index) ? bar_bonus : bar_regular;
+  rt::Obj label = card_text(selectLang({" Купить", " Buy"}), 0, 0, font_base() / 22, c.button);
+  label->setTextStyle(rt::TextStyle::bold);
+}
+
+// The first card of an opening whose ship is not owned yet (or is ship 41) brings the strip to
+// it; the scroll is re-armed by every run of the tab's opener.
+void maybe_scroll_to(const ShipCard& c) {
+  if (!ships_scroll_armed || is_bonus_flagship(c.index)) return;
+  if (c.count > 0 && c.index != ships_total) return;
+  ships_scroll_armed = false;
+  double places_before = main.but_count - 1;
+  rt::transition_to(bottom_panel, {.time = scroll_ms,
+                                   .x = -(rt::screen_width() / 2.1) * places_before,
+                                   .on_complete = clamp_panel});
+}
+
+}  // namespace
+
+void createNewPokupka(int i) {
+  auto c = std::make_shared<ShipCard>();
+  c->index = i;
+  c->count = loadData(key_of("how_many_me", i)).value_or(0);
+  c->price = ship_card_price(i, loadData(key_of("price", i)));
+  c->eps = ship_eps(i);
+  main.t_ships[i] = c->count;
+  main.t_ships_prices[i] = c->price;
+
+  double w = card_width(), h = card_height();
+  rt::Obj card = named(rt::new_group(bottom_panel), "ship/" + std::to_string(i));
+  card->x = next_card_slot(w);
+  card->y = rt::visible_height() - h / 2;
+  c->card = card;
+  add_frame(card, i, w, h);
+  add_icon(card, *c, w, h);
+  c->price_text = named(card_text(ship_price_text(c->price, c->eps), 0.12 * w, -0.2 * h,
+                                  font_base() / 28, card),
+                        part_name(i, "price"));
+  add_marks(card, *c, w, h);
+  add_buy_button(card, *c, w, h);
+
+  CardRef ref = c;
+  on_release(c->button, 0.9, [ref] {
+    if (std::shared_ptr<ShipCard> card = ref.lock()) buy(*card);
+    refresh_captions();  // after every release, bought or not
+  });
+  on_release(c->star, 1, [ref] {
+    if (std::shared_ptr<ShipCard> card = ref.lock()) choose_flagship(*card);
+  });
+  paint_bar(*c);
+  paint_star(*c);
+  card->tag = c;  // the card's state lives as long as the card
+  schedule_refresh(ref);
+  maybe_scroll_to(*c);
+}
+
+void register_ship_cards() {
+  set_card_maker(CardKind::ship, [](int key, int) { createNewPokupka(key); });
+}
+
+}  // namespace vx
