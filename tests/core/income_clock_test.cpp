@@ -247,7 +247,8 @@ TEST_F(IncomeClock, ResumeAfterAnHourPaysUnderTheSettingsTitleAndRebuildsTheBack
   test::advance(900);
   EXPECT_EQ(main.bg_id, bg_id);
   test::advance(200);
-  EXPECT_EQ(main.bg_id, bg_id + 1);
+  // The resume's rebuild and the layout pass after start-up both fall at 1 s.
+  EXPECT_EQ(main.bg_id, bg_id + 2);
 }
 
 }  // namespace

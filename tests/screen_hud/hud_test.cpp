@@ -160,6 +160,8 @@ TEST_F(Hud, BackgroundPictureFollowsDarkEnergyNewYearAndSubuniverse) {
 TEST_F(Hud, BackgroundFillsThePortraitWidthAndScrollsOneHeightIn25Seconds) {
   start_game();
   rt::run_startup_once(nullptr);
+  test::advance(1100);  // past the layout pass after start-up, which rebuilds the background
+  bg_init();            // a rebuild at a known moment
   ASSERT_EQ(main.bg->path(), "images/bg-1.jpg");
   double scale = 540.0 / 100 * 1.1;
   double height = 200 * scale;
@@ -179,10 +181,11 @@ TEST_F(Hud, BackgroundFillsThePortraitWidthAndScrollsOneHeightIn25Seconds) {
 TEST_F(Hud, OnlyTheNewestOfTwoQuickRebuildsKeepsScrolling) {
   start_game();
   rt::run_startup_once(nullptr);
+  test::advance(1100);  // the layout pass after start-up builds the second generation
   rt::Obj first = main.bg;
   test::advance(10000);
   bg_init();
-  EXPECT_EQ(main.bg_id, 2);
+  EXPECT_EQ(main.bg_id, 3);
   test::advance(400);
   EXPECT_FALSE(first->exists());  // faded out and removed
   double height = 200 * 540.0 / 100 * 1.1;
