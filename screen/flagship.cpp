@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/core.h"
+#include "fleet/fleet.h"
 #include "runtime/clock.h"
 #include "runtime/device.h"
 #include "runtime/driver.h"
@@ -320,8 +321,11 @@ int debris_number(int ship) {
   return kinds == 1 ? 1 : rt::random_int(kinds);
 }
 
-// Until the fleet's explosions land, a debris part that would explode is only removed.
-void explode_debris_part(const rt::Obj& part) { part->removeSelf(); }
+// An explosion twice the part's width where it is, and the part goes.
+void explode_debris_part(const rt::Obj& part) {
+  create_explosion(part->x, part->y, 2 * part->width * part->xScale);
+  part->removeSelf();
+}
 
 // Leaving the screen removes the part silently; otherwise it loses a point, and at 0 explodes.
 void check_debris_part(const rt::Obj& part, int life) {

@@ -2,7 +2,9 @@
 // energy earned, the hold before the separatist boss falls, victory once per game cycle, and
 // the play time. Also the explosion routine and the life of a debris part.
 #include "fleet_support.h"
+#include "runtime/physics.h"
 #include "runtime/random.h"
+#include "screen/flagship.h"
 
 namespace vx {
 namespace {
@@ -167,6 +169,23 @@ TEST_F(Explosions, BlastsShareTheMusicGate) {
   create_explosion(100, 100, 50);
   EXPECT_TRUE(rt::take_started_sounds().empty());
   EXPECT_EQ(blast_images().size(), 3u);  // sound off still draws
+}
+
+TEST_F(Explosions, TheFlagshipsDebrisExplodesHereToo) {
+  start_game();
+  launch_debris_part();
+  rt::Obj part = rt::find_named("debris");
+  ASSERT_TRUE(part);
+  rt::cancel_tweens_of(*part);
+  rt::remove_body(*part);
+  part->x = 200;
+  part->y = 300;
+  run("touch began 200 300");
+  EXPECT_FALSE(part->exists());
+  std::vector<rt::Obj> images = blast_images();
+  ASSERT_EQ(images.size(), 3u);
+  EXPECT_EQ(images[0]->x, 200);
+  EXPECT_EQ(images[0]->y, 300);
 }
 
 // ---- Debris parts ----------------------------------------------------------------------------
