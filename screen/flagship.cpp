@@ -181,7 +181,6 @@ const Tier& tier_of(int ship) {
 rt::Obj make_beam(const char* name) {
   rt::Obj beam = rt::new_image("images/laser.png", laser_group);
   beam->name = name;
-  beam->height = 0.75 * VH();
   return beam;
 }
 
@@ -201,9 +200,11 @@ void paint_beams(const Tier& tier) {
   outer_beam->isVisible = inner_beam->isVisible = tier.beams_shown;
 }
 
+// Sized at every shot, so a turn of the screen since the first one does not leave them too long.
 void fade_beams(double f) {
   outer_beam->width = 0.15 * W() * f * 1.5;
   inner_beam->width = 0.15 * W() * f / 1.75;
+  outer_beam->height = inner_beam->height = 0.75 * VH();
   for (const rt::Obj& beam : {outer_beam, inner_beam})
     rt::transition_to(beam, {.time = 100 + 50 * f, .delay = 50, .alpha = 0.0});
 }

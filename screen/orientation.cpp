@@ -10,6 +10,7 @@
 #include "runtime/tween.h"
 #include "screen/background.h"
 #include "screen/bottom_panel.h"
+#include "screen/flagship.h"
 #include "screen/hud.h"
 #include "screen/side_buttons.h"
 
@@ -73,6 +74,9 @@ void move_hud() {
     rt::transition_to(energy, {.x = W() / 2});
   }
   centre_chat_panel();
+  // The power caption keeps its place on the turned screen; left where portrait put it, it would
+  // sit below a landscape screen's edge.
+  if (rt::exists(power_caption)) rt::transition_to(power_caption, {.x = W() / 4, .y = 0.675 * VH()});
   if (rt::exists(main.player_ship)) rt::transition_to(main.player_ship, {.x = W() / 2, .y = H() / 2});
 }
 

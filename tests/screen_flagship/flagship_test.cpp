@@ -255,7 +255,7 @@ TEST_F(Flagship, EachTierHasItsBeamsExtraEffectAndSound) {
   EXPECT_DOUBLE_EQ(rt::find_named("laser_outer")->alpha, 0);
 }
 
-TEST_F(Flagship, TheBeamsWidenWithTheIncome) {
+TEST_F(Flagship, TheBeamsWidenWithTheIncomeAndFitTheScreen) {
   start_and_settle();
   struct Case {
     double eps;
@@ -266,7 +266,13 @@ TEST_F(Flagship, TheBeamsWidenWithTheIncome) {
     main_fire(1);
     EXPECT_DOUBLE_EQ(rt::find_named("laser_outer")->width, 0.15 * 540 * c.f * 1.5) << c.eps;
     EXPECT_DOUBLE_EQ(rt::find_named("laser_inner")->width, 0.15 * 540 * c.f / 1.75) << c.eps;
+    EXPECT_DOUBLE_EQ(rt::find_named("laser_outer")->height, 0.75 * 960) << c.eps;
   }
+  // After a turn the beams are as long as the turned screen asks.
+  rt::emit_orientation("landscapeLeft");
+  main_fire(1);
+  EXPECT_DOUBLE_EQ(rt::find_named("laser_outer")->height, 0.75 * 540);
+  EXPECT_DOUBLE_EQ(rt::find_named("laser_inner")->width, 0.15 * 960 * 5 / 1.75);
 }
 
 TEST_F(Flagship, InTheSubuniverseATapEarnsButDrawsNoShot) {

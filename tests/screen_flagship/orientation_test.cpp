@@ -49,6 +49,7 @@ TEST_F(Orientation, TurningToLandscapeMovesTheButtonsUpTurnsTheBackgroundAndEmpt
   EXPECT_DOUBLE_EQ(main.player_ship->y, 270);
   EXPECT_DOUBLE_EQ(energy_caption.text->x, 480);
   EXPECT_DOUBLE_EQ(eps_caption.text->x, 480);
+  EXPECT_DOUBLE_EQ(power_caption->y, 0.675 * 540);  // still on the turned screen
   // Back to portrait, the buttons return to their places.
   rt::emit_orientation("portrait");
   EXPECT_FALSE(is_landscape);
