@@ -214,10 +214,10 @@ void add_frame(const rt::Obj& card, int i, double w, double h) {
 void add_icon(const rt::Obj& card, ShipCard& c, double w, double h) {
   rt::Obj icon = rt::new_image("images/ships icons/" + std::to_string(c.index) + "_small.png", card);
   icon->rotation = 90;
-  icon->x = -0.28 * w;
-  icon->y = -0.08 * h;
-  fit_image(icon, std::min(0.4 * w, 0.66 * h));
-  c.count_text = named(card_text(count_text(c.count), -0.28 * w, 0.36 * h, font_base() / 26, card),
+  icon->x = -0.3 * w;
+  icon->y = -0.1 * h;
+  fit_image(icon, std::min(0.36 * w, 0.7 * h));
+  c.count_text = named(card_text(count_text(c.count), -0.3 * w, 0.36 * h, font_base() / 26, card),
                        part_name(c.index, "count"));
 }
 
@@ -236,9 +236,9 @@ void add_marks(const rt::Obj& card, ShipCard& c, double w, double h) {
 }
 
 void add_buy_button(const rt::Obj& card, ShipCard& c, double w, double h) {
-  double bw = 0.5 * w, bh = 0.28 * h;
+  double bw = 0.42 * w, bh = 0.28 * h;
   c.button = named(rt::new_group(card), part_name(c.index, "buy"));
-  c.button->x = 0.1 * w;
+  c.button->x = 0.08 * w;
   c.button->y = 0.24 * h;
   rt::Obj base = rt::new_rect(0, 0, bw, bh, c.button);
   base->fill = {0.06, 0.22, 0.5, 1};
