@@ -202,12 +202,13 @@ tcp::endpoint parse_listen(const std::string& listen) {
   return {address, static_cast<unsigned short>(port)};
 }
 
-void flush_every_second(net::steady_timer& timer, AccessLog& log) {
+void every_second(net::steady_timer& timer, AccessLog& log, Service& service) {
   timer.expires_after(std::chrono::seconds(1));
   timer.async_wait([&](beast::error_code ec) {
     if (ec) return;
     log.flush();
-    flush_every_second(timer, log);
+    service.tidy_storage();
+    every_second(timer, log, service);
   });
 }
 
@@ -232,7 +233,7 @@ void serve_http(const HttpOptions& options, Service& service, AccessLog& log) {
     flusher.cancel();
     ioc.stop();
   });
-  flush_every_second(flusher, log);
+  every_second(flusher, log, service);
   listener.accept();
 
   std::vector<std::thread> threads;

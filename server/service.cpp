@@ -29,6 +29,19 @@ Service::Service(const ServiceOptions& options, const Clock& clock)
       workers_(database_workers(options), options.queue_limit, options.db_url, options.db),
       hashers_(options.hash_workers, options.queue_limit, options.db_url, options.db) {}
 
+void Service::tidy_storage() {
+  if (tidying_.exchange(true)) return;
+  bool queued = workers_.submit([this](Db& db) {
+    try {
+      db.tidy();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vexilon-server: storage upkeep failed: %s\n", e.what());
+    }
+    tidying_ = false;
+  });
+  if (!queued) tidying_ = false;
+}
+
 void Service::stop() {
   workers_.stop();
   hashers_.stop();

@@ -3,6 +3,7 @@
 // password must be hashed, the database pool otherwise.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ class Service {
 
   // Network thread: answers through done, from a worker thread or before returning.
   void handle(std::string_view path, std::string_view body, ReplyFn done);
+  // About once a second (network thread): storage upkeep on a database worker, one at a time.
+  void tidy_storage();
   // Finishes the queued work and stops the pools.
   void stop();
 
@@ -45,6 +48,7 @@ class Service {
   void run(const Call& call, Db& db);
 
   const Clock& clock_;
+  std::atomic<bool> tidying_{false};
   Accounts accounts_;
   WorkPool workers_;
   WorkPool hashers_;

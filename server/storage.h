@@ -72,6 +72,8 @@ class Db {
   // Called first inside the migration transaction so that concurrent server processes migrate
   // one at a time.
   virtual void lock_schema() = 0;
+  // Upkeep between requests, about once a second.
+  virtual void tidy() {}
 
  protected:
   // Runs sql; fills rows when rows is not null; returns the rows changed.

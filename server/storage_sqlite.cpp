@@ -42,7 +42,8 @@ class SqliteDb final : public Db {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 10000);
     for (auto pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON",
-                        "PRAGMA cache_size=-8000"}) {
+                        "PRAGMA cache_size=-8000", "PRAGMA wal_autocheckpoint=0",
+                        "PRAGMA journal_size_limit=67108864"}) {
       plain(pragma);
     }
     plain(full_sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
@@ -70,6 +71,16 @@ class SqliteDb final : public Db {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (writing_.owns_lock()) writing_.unlock();
   }
+  // The log is copied back into the database file here, once a second, instead of by the
+  // commit that happens to fill it (which would stall every save queued behind it). Most of
+  // it is copied while writers go on; the last frames with the writers held, so the log can
+  // start over instead of growing.
+  void tidy() override {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    std::lock_guard turn(*turn_);
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+
   std::string_view lock_rows() const override { return ""; }
   std::string_view serial_key() const override { return "INTEGER PRIMARY KEY"; }
   void lock_schema() override {}
