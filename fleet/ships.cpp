@@ -73,7 +73,10 @@ using CardRef = std::weak_ptr<ShipCard>;
 
 std::string key_of(const char* prefix, int i) { return prefix + std::to_string(i); }
 std::string part_name(int i, const char* part) { return "ship/" + std::to_string(i) + "/" + part; }
-std::string count_text(double count) { return "x" + format_number(count); }
+std::string count_text(double count) {
+  std::string text = "x";
+  return text += format_number(count);
+}
 
 double card_width() { return rt::screen_width() / 2.1; }
 double card_height() { return std::min(0.2 * rt::visible_height(), card_width() * 0.75); }
