@@ -68,8 +68,13 @@ std::optional<std::string> read_all(int fd) {
 // A name no other writer (another process on the same directory included) can hold.
 std::string temporary_path_for(const fs::path& target) {
   static unsigned counter = 0;
-  std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                     std::to_string(++counter) + ".tmp";
+  std::string name(1, '.');  // built by appending: GCC 12 warns falsely on "literal" + string
+  name += target.filename().string();
+  name += '.';
+  name += std::to_string(::getpid());
+  name += '.';
+  name += std::to_string(++counter);
+  name += ".tmp";
   return (target.parent_path() / name).string();
 }
 

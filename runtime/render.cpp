@@ -271,7 +271,10 @@ void clipped_to(Raster& r, const Object& obj, const Affine& m, Draw draw) {
 // A short label drawn by the runtime itself, kept with the images (its key cannot be a path).
 Picture& label_picture(const std::string& text, double size) {
   auto& pictures = image_pictures();
-  std::string key = "\n" + std::to_string(size) + "\n" + text;
+  std::string key(1, '\n');  // built by appending: GCC 12 warns falsely on "literal" + string
+  key += std::to_string(size);
+  key += '\n';
+  key += text;
   auto it = pictures.find(key);
   if (it != pictures.end()) return *it->second;
   auto pic = std::make_unique<Picture>();
