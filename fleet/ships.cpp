@@ -82,22 +82,35 @@ double card_width() { return rt::screen_width() / 2.1; }
 double card_height() { return std::min(0.2 * rt::visible_height(), card_width() * 0.75); }
 double font_base() { return std::min(rt::visible_height(), rt::screen_width()) * size_coeff; }
 
+bool began_on(const rt::Object& control, const rt::TouchEvent& e) {
+  rt::Bounds box = rt::content_bounds(control);
+  return e.xStart >= box.x_min && e.xStart <= box.x_max && e.yStart >= box.y_min && e.yStart <= box.y_max;
+}
+
+// A finger that pressed a control may be lifted anywhere once the strip has moved under it;
+// the control stands up again when that touch is over.
+void stand_up_when_lifted(std::weak_ptr<rt::Object> weak, int touch_id) {
+  rt::after(100, [weak, touch_id] {
+    rt::Obj control = weak.lock();
+    if (!rt::exists(control)) return;
+    if (rt::touch_in_progress(touch_id)) return stand_up_when_lifted(weak, touch_id);
+    control->xScale = control->yScale = 1;
+  });
+}
+
 // A control that acts on the release of a touch that began on it, and lets every phase through
 // to the strip so that a drag may start on it. Pressing shrinks it to `pressed_scale`.
 void on_release(const rt::Obj& control, double pressed_scale, std::function<void()> action) {
-  auto pressed_by = std::make_shared<int>(0);
   std::weak_ptr<rt::Object> weak = control;
-  control->touch = [weak, pressed_by, pressed_scale, action](const rt::TouchEvent& e) {
+  control->touch = [weak, pressed_scale, action](const rt::TouchEvent& e) {
     rt::Obj self = weak.lock();
     if (!self) return false;
     if (e.phase == rt::Phase::began) {
-      *pressed_by = e.id;
       self->xScale = self->yScale = pressed_scale;
+      if (pressed_scale != 1) stand_up_when_lifted(weak, e.id);
     } else if (e.phase == rt::Phase::ended || e.phase == rt::Phase::cancelled) {
-      bool mine = *pressed_by == e.id;
-      *pressed_by = 0;
       self->xScale = self->yScale = 1;
-      if (mine && e.phase == rt::Phase::ended) action();
+      if (e.phase == rt::Phase::ended && began_on(*self, e)) action();
     }
     return false;
   };

@@ -280,6 +280,21 @@ TEST_F(Shop, ThePressMustBeginOnTheButton) {
   run("touch ended " + number_text(x) + " " + number_text(y));
   EXPECT_EQ(buy->xScale, 1);
   EXPECT_EQ(main.t_ships[1], 1);
+
+  // A drag that starts on the button and ends off it buys nothing and leaves it standing.
+  run("touch began " + number_text(x) + " " + number_text(y));
+  run("touch moved " + number_text(x + 20) + " " + number_text(y));
+  run("touch ended 270 300");
+  test::advance(200);
+  EXPECT_EQ(buy->xScale, 1);
+  EXPECT_EQ(main.t_ships[1], 1);
+  // The same finger id, begun elsewhere, released on the button: still nothing.
+  b = rt::content_bounds(*buy);
+  x = (b.x_min + b.x_max) / 2;
+  y = (b.y_min + b.y_max) / 2;
+  run("touch began " + number_text(x) + " " + number_text(b.y_min - 10));
+  run("touch ended " + number_text(x) + " " + number_text(y));
+  EXPECT_EQ(main.t_ships[1], 1);
 }
 
 TEST_F(Shop, TapsOnAReplacedPanelBuyNothing) {
