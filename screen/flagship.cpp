@@ -171,11 +171,13 @@ const Tier tiers[] = {
     {1002, 1002, {}, {}, false, Extra::third_shot, sound_5_or_6},
 };
 
+constexpr int first_pirate_ship = 37;
+
 // Ships outside the table (nothing the game makes) shoot like the pirate ships.
 const Tier& tier_of(int ship) {
   for (const Tier& tier : tiers)
     if (ship >= tier.from && ship <= tier.to) return tier;
-  return tiers[10];
+  return tier_of(first_pirate_ship);
 }
 
 rt::Obj make_beam(const char* name) {
