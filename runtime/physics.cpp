@@ -2,9 +2,11 @@
 // user data holds the object, and removing either side detaches the pair.
 #include "runtime/physics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -50,6 +52,56 @@ bool usable_polygon(const std::vector<b2Vec2>& pts) {
     if (b2Distance(p, q) < 4 * b2_linearSlop) return false;
   }
   return std::abs(area2) / 2 > 16 * b2_linearSlop * b2_linearSlop;
+}
+
+// Radius around the body's origin that holds its outline, in metres.
+float reach_of(const b2Body* body) {
+  float r2 = 0;
+  for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+    const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+    for (int i = 0; i < polygon->m_count; ++i) r2 = std::max(r2, polygon->m_vertices[i].LengthSquared());
+  }
+  return std::sqrt(r2);
+}
+
+struct Reach {
+  b2Vec2 centre;
+  float radius;
+};
+
+// Discs that hold every place a moving body can reach during a step of dt seconds, with a
+// metre to spare for forces applied before it.
+std::vector<Reach> moving_reach(b2World& world, float dt) {
+  std::vector<Reach> discs;
+  float pull = world.GetGravity().Length() * dt;
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() == b2_staticBody) continue;
+    float travel = (b->GetLinearVelocity().Length() + pull) * dt;
+    discs.push_back({b->GetPosition(), reach_of(b) + travel + 1.0f});
+  }
+  return discs;
+}
+
+bool near_any(const std::vector<Reach>& discs, const b2Vec2& at, float radius) {
+  for (const Reach& d : discs) {
+    float gap = d.radius + radius;
+    if (b2DistanceSquared(d.centre, at) <= gap * gap) return true;
+  }
+  return false;
+}
+
+// A static body follows its object only where a moving body could meet it, either where it
+// stands in the world now or where its object has gone. Moving the fleet's hulls through the
+// broad phase every frame, far from any debris, was most of the cost of a busy sky.
+void place_static_bodies(b2World& world, const std::vector<Reach>& discs) {
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() != b2_staticBody) continue;
+    const Object* obj = object_of(b);
+    b2Vec2 target = metres(obj->x, obj->y);
+    float radius = reach_of(b);
+    if (!near_any(discs, b->GetPosition(), radius) && !near_any(discs, target, radius)) continue;
+    b->SetTransform(target, static_cast<float>(obj->rotation * std::numbers::pi / 180));
+  }
 }
 
 }  // namespace
@@ -112,12 +164,9 @@ int body_count() { return physics().world->GetBodyCount(); }
 
 void step_physics(double dt_s) {
   b2World& world = *physics().world;
-  if (world.GetBodyCount() == 0) return;
-  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
-    if (b->GetType() != b2_staticBody) continue;
-    const Object* obj = object_of(b);
-    b->SetTransform(metres(obj->x, obj->y), static_cast<float>(obj->rotation * std::numbers::pi / 180));
-  }
+  std::vector<Reach> discs = moving_reach(world, static_cast<float>(dt_s));
+  if (discs.empty()) return;  // with nothing moving, nothing can collide: no step is needed
+  place_static_bodies(world, discs);
   world.Step(static_cast<float>(dt_s), 8, 3);
   for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() == b2_staticBody) continue;

@@ -33,7 +33,7 @@ class Flights : public FleetTest {
     while (rt::now_ms() < end) {
       test::advance(rt::frame_ms);
       for (const rt::Obj& ship : fleet_ships()) {
-        if (seen.insert(ship.get()).second) appeared.push_back({fleet_ship_of(ship)->index, rt::now_ms()});
+        if (seen.insert(ship).second) appeared.push_back({fleet_ship_of(ship)->index, rt::now_ms()});
       }
     }
   }
@@ -49,7 +49,9 @@ class Flights : public FleetTest {
     return out;
   }
 
-  std::set<const rt::Object*> seen;
+  // Held, not just their addresses: a ship that was destroyed and freed must not make a new one
+  // at the same address look seen.
+  std::set<rt::Obj> seen;
   std::vector<Appearance> appeared;
 };
 

@@ -69,6 +69,26 @@ TEST_F(Physics, AStaticBodyFollowsItsObjectAndStopsADynamicOne) {
   EXPECT_EQ(ship->x, 300);
 }
 
+// Hulls far from every moving body are left where they stood; one that moved meanwhile must be
+// met where its object is now, and leave no ghost where it was.
+TEST_F(Physics, AHullMovedWhileNothingFellIsMetWhereItIsNow) {
+  Obj ship = new_rect(100, 300, 120, 40);
+  BodySpec hull_spec;
+  hull_spec.type = BodyType::static_body;
+  ASSERT_TRUE(add_body(ship, hull_spec));
+  for (int step = 1; step <= 30; ++step) {  // flies right for a second with nothing around
+    ship->x = 100 + 10 * step;
+    run_until(step * 1000.0 / 30);
+  }
+  Obj on_new = new_rect(400, 200, 20, 20);
+  Obj on_old = new_rect(100, 200, 20, 20);
+  ASSERT_TRUE(add_body(on_new, BodySpec{}));
+  ASSERT_TRUE(add_body(on_old, BodySpec{}));
+  run_until(5000);
+  EXPECT_NEAR(on_new->y, 300 - 20 - 10, 2);  // rests on the hull at its new place
+  EXPECT_GT(on_old->y, 400);                 // falls straight through where the hull was
+}
+
 TEST_F(Physics, UnusableOutlinesAreRefusedAndRemovalDropsTheBody) {
   Obj empty = new_image("images/missing.png");  // size 0: the hull collapses to a point
   BodySpec spec;
