@@ -17,8 +17,17 @@ namespace {
 
 constexpr double default_gx = 0, default_gy = 3;
 
+// Continuous collision is off: the static hulls jump to their objects' places every frame, which
+// it cannot sweep anyway, and the game's parts move well under a metre per step against hulls
+// metres thick, so it could only cost time (a sixth of a busy sky's hour).
+std::unique_ptr<b2World> new_world() {
+  auto world = std::make_unique<b2World>(b2Vec2(default_gx, default_gy));
+  world->SetContinuousPhysics(false);
+  return world;
+}
+
 struct World {
-  std::unique_ptr<b2World> world = std::make_unique<b2World>(b2Vec2(default_gx, default_gy));
+  std::unique_ptr<b2World> world = new_world();
 };
 
 World& physics() {
@@ -180,7 +189,7 @@ void step_physics(double dt_s) {
 void clear_physics() {
   World& w = physics();
   for (b2Body* b = w.world->GetBodyList(); b; b = b->GetNext()) object_of(b)->set_physics_body(nullptr);
-  w.world = std::make_unique<b2World>(b2Vec2(default_gx, default_gy));
+  w.world = new_world();
 }
 
 }  // namespace vx::rt
