@@ -1,6 +1,7 @@
 // The income tick, the autosave groups on the simulated clock, the suspend save and the offline
 // bonus at start-up and on resume.
 #include <cmath>
+#include <ostream>
 
 #include "runtime/settings.h"
 #include "support.h"
@@ -160,6 +161,9 @@ struct BonusCase {
   bool bonusseconds_written;
   bool alert;
 };
+
+// Tests and failures name a case by its name, not by its bytes.
+void PrintTo(const BonusCase& c, std::ostream* os) { *os << c.name; }
 
 class OfflineBonusCases : public IncomeClock, public ::testing::WithParamInterface<BonusCase> {};
 
