@@ -89,7 +89,7 @@ void start_debris_life(const rt::Obj& part) {
   part->touch = [weak = Weak(part)](const rt::TouchEvent& event) {
     rt::Obj self = weak.lock();
     if (self && event.phase == rt::Phase::began) explode_debris(self);
-    return true;
+    return false;  // the touch counter still sees the finger: a touch on a part is a touch in progress
   };
   check_debris(part);
 }

@@ -87,7 +87,8 @@ void create_explosion(double x, double y, double size, bool long_blast = false,
 // The hull every physics body of the fleet uses, for an object drawn w x h.
 std::vector<rt::Point> hull_outline(double w, double h);
 // A debris part's life: 7 points, one lost now and every second; at 0 it explodes. It goes
-// without a trace once it leaves the screen, and explodes at once when touched.
+// without a trace once it leaves the screen, and explodes at once when touched; the touch is not
+// claimed, so the touch counter still sees that finger.
 void start_debris_life(const rt::Obj& part);
 // The flagship, the enemy layer, the HUD and the bottom panel to the front, in that order.
 void bring_battle_to_front();

@@ -310,11 +310,6 @@ void draw_extra(Extra extra) {
   }
 }
 
-void bring_layers_to_front() {
-  for (const rt::Obj& layer : {main.player_ship, enemy_layer, overlay_layer, bottom_panel})
-    if (rt::exists(layer)) layer->toFront();
-}
-
 // The debris number of a flagship tier: 1 below tier 4, then up to 8 above tier 24.
 int debris_number(int ship) {
   static constexpr int tops[] = {3, 7, 10, 13, 16, 20, 24};
@@ -324,25 +319,11 @@ int debris_number(int ship) {
   return kinds == 1 ? 1 : rt::random_int(kinds);
 }
 
-// An explosion twice the part's width where it is, and the part goes.
-void explode_debris_part(const rt::Obj& part) {
-  create_explosion(part->x, part->y, 2 * part->width * part->xScale);
-  part->removeSelf();
-}
-
-// Leaving the screen removes the part silently; otherwise it loses a point, and at 0 explodes.
-void check_debris_part(const rt::Obj& part, int life) {
-  if (!rt::exists(part)) return;
-  if (part->x > W() || part->x < 0 || part->y > VH()) return part->removeSelf();
-  if (--life <= 0) return explode_debris_part(part);
-  rt::after(1000, [part, life] { check_debris_part(part, life); });
-}
-
 void throw_debris_part(const rt::Obj& part) {
   double w = part->width * part->xScale;
   double h = part->height * part->yScale;
   rt::BodySpec hull{.type = rt::BodyType::dynamic_body,
-                    .outline = {{-0.35 * w, -0.15 * h}, {0, -0.45 * h}, {0.35 * w, -0.15 * h}, {0, 0.5 * h}},
+                    .outline = hull_outline(w, h),
                     .density = 100,
                     .friction = 1000,
                     .bounce = 0};
@@ -371,17 +352,12 @@ void launch_debris_part() {
   part->x = W() / 2;
   part->y = -0.25 * VH();
   part->rotation = rt::random_int(360);
-  // The touch goes on to the touch counter: a finger on a debris part is a touch in progress.
-  part->touch = [](const rt::TouchEvent& event) {
-    if (event.phase == rt::Phase::began) explode_debris_part(event.target);
-    return false;
-  };
   if (rt::random_int(2) == 1) {
     throw_debris_part(part);
   } else {
     drift_debris_part(part);
   }
-  check_debris_part(part, 7);
+  start_debris_life(part);
 }
 
 void main_fire(double) {
@@ -392,7 +368,7 @@ void main_fire(double) {
   paint_beams(tier);
   draw_extra(tier.extra);
   play_shot_sound(tier.sound);
-  bring_layers_to_front();
+  bring_battle_to_front();
   if (rt::random_int(10) == 1) launch_debris_part();
   fade_beams(f);
 }
