@@ -1,12 +1,10 @@
 // Scenarios through the real `vexilon --headless`: a documents directory prepared on disk, a
 // script of driver commands in, one JSON answer per command out.
-#include <fcntl.h>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "../support/driver_process.h"
 #include "support.h"
 
 namespace vx {
@@ -20,30 +18,10 @@ class Driver : public ::testing::Test {
  protected:
   // Runs the game headless with the options and the commands; returns one answer per line.
   std::vector<json> run(const std::vector<std::string>& options, const std::string& commands) {
-    std::string script = scratch.path() + "/script";
-    std::string answers = scratch.path() + "/answers";
-    std::ofstream(script) << commands;  // the end of input ends the run
     std::vector<std::string> args = {VX_GAME_EXE, "--headless", "--data", docs.path(),
                                      "--wall-clock", test_number(wall)};
     args.insert(args.end(), options.begin(), options.end());
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(::open(script.c_str(), O_RDONLY), 0);
-      ::dup2(::open(answers.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-      ::dup2(::open("/dev/null", O_WRONLY), 2);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    std::vector<json> out;
-    std::ifstream in(answers);
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-    return out;
+    return test::run_driver_process(args, commands, scratch.path());
   }
 
   static std::string test_number(double x) { return number_text(x); }

@@ -1,16 +1,13 @@
 // Scenarios through the real `vexilon --headless` with the generated assets: a tap on the
 // flagship, the rate-me prompt at start-up, a turn to landscape, and input the game must
 // shrug off.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "../core/support.h"
+#include "../support/driver_process.h"
 
 namespace vx {
 namespace {
@@ -21,29 +18,9 @@ class ScreenDriver : public ::testing::Test {
  protected:
   // Runs the game headless with the commands; one answer per line.
   std::vector<json> run(const std::string& commands) {
-    std::string script = scratch.path() + "/script";
-    std::string answers = scratch.path() + "/answers";
-    std::ofstream(script) << commands;
-    std::vector<std::string> args = {VX_GAME_EXE, "--headless", "--data", docs.path(), "--seed", "3",
-                                     "--wall-clock", "1700000000"};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(::open(script.c_str(), O_RDONLY), 0);
-      ::dup2(::open(answers.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-      ::dup2(::open("/dev/null", O_WRONLY), 2);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    std::vector<json> out;
-    std::ifstream in(answers);
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-    return out;
+    return test::run_driver_process({VX_GAME_EXE, "--headless", "--data", docs.path(), "--seed", "3",
+                                     "--wall-clock", "1700000000"},
+                                    commands, scratch.path());
   }
   void put(const std::string& key, const std::string& content) { std::ofstream(docs.path() + "/" + key) << content; }
 

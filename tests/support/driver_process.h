@@ -1,0 +1,48 @@
+// Shared by the driver scenario tests: the real `vexilon --headless` run as a child process,
+// a script of driver commands on its input and one JSON answer per line of its output.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vx::test {
+
+// Runs `args` (the program first) with `commands` as its whole input, its error output
+// dropped; the script and the answers are files in `dir`. Fails the test unless the program
+// exits with 0. Returns one parsed answer per line.
+inline std::vector<nlohmann::json> run_driver_process(std::vector<std::string> args,
+                                                      const std::string& commands,
+                                                      const std::string& dir) {
+  std::string script = dir + "/script";
+  std::string answers = dir + "/answers";
+  std::ofstream(script) << commands;  // the end of input ends the run
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(::open(script.c_str(), O_RDONLY), 0);
+    ::dup2(::open(answers.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    ::dup2(::open("/dev/null", O_WRONLY), 2);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  std::vector<nlohmann::json> out;
+  std::ifstream in(answers);
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+}  // namespace vx::test
