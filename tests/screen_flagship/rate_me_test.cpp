@@ -91,7 +91,9 @@ TEST_F(RateMe, TheAnswersAndTheStoreOfThePlatform) {
     auto alerts = rt::open_alerts();
     ASSERT_EQ(alerts.size(), 1u) << c.platform;
     EXPECT_EQ(alerts[0].buttons, c.buttons);
-    if (c.message) EXPECT_EQ(alerts[0].message, c.message);
+    if (c.message) {
+      EXPECT_EQ(alerts[0].message, c.message);
+    }
     if (c.button == 0) {
       rt::cancel_alert(alerts[0].id);
     } else {
