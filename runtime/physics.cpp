@@ -3,6 +3,8 @@
 #include "runtime/physics.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -63,14 +65,17 @@ bool usable_polygon(const std::vector<b2Vec2>& pts) {
   return std::abs(area2) / 2 > 16 * b2_linearSlop * b2_linearSlop;
 }
 
-// Radius around the body's origin that holds its outline, in metres.
-float reach_of(const b2Body* body) {
+// Radius around the body's origin that holds its outline, in metres. Worked out once when the
+// body is made and kept in its one fixture's user data, which nothing else uses.
+float outline_reach(const std::vector<b2Vec2>& pts) {
   float r2 = 0;
-  for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-    const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
-    for (int i = 0; i < polygon->m_count; ++i) r2 = std::max(r2, polygon->m_vertices[i].LengthSquared());
-  }
+  for (const b2Vec2& p : pts) r2 = std::max(r2, p.LengthSquared());
   return std::sqrt(r2);
+}
+
+float reach_of(b2Body* body) {
+  auto bits = static_cast<std::uint32_t>(body->GetFixtureList()->GetUserData().pointer);
+  return std::bit_cast<float>(bits);
 }
 
 struct Reach {
@@ -137,6 +142,7 @@ bool add_body(const Obj& obj, const BodySpec& spec) {
   fixture.density = static_cast<float>(spec.density);
   fixture.friction = static_cast<float>(spec.friction);
   fixture.restitution = static_cast<float>(spec.bounce);
+  fixture.userData.pointer = std::bit_cast<std::uint32_t>(outline_reach(pts));
   body->CreateFixture(&fixture);
   obj->set_physics_body(body);
   return true;
