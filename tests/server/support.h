@@ -12,12 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/http.h"
+
 namespace vx::test {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-// Percent-encodes as the game does: letters, digits and "*-._" unchanged, blank as "+".
-std::string form_encode(const std::string& value);
+// Bodies are encoded by the game's own encoder, so the suite speaks exactly what the game sends.
+using vx::rt::form_encode;
 std::string form_body(const Fields& fields);
 
 struct Answer {
