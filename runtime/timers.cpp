@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/clock.h"
+#include "runtime/display.h"
 
 namespace vx::rt {
 namespace {
@@ -64,6 +65,22 @@ TimerId every(double period_ms, std::function<void()> fn, int iterations) {
 void cancel(TimerId id) { timers().live.erase(id); }
 
 bool timer_pending(TimerId id) { return timers().live.count(id) != 0; }
+
+namespace {
+
+void call_while_exists(std::weak_ptr<Object> weak, double period_ms, std::function<void()> fn) {
+  after(period_ms, [weak = std::move(weak), period_ms, fn = std::move(fn)]() mutable {
+    if (!exists(weak.lock())) return;
+    fn();
+    call_while_exists(std::move(weak), period_ms, std::move(fn));
+  });
+}
+
+}  // namespace
+
+void every_while_exists(const std::shared_ptr<Object>& obj, double period_ms, std::function<void()> fn) {
+  call_while_exists(obj, period_ms, std::move(fn));
+}
 
 void fire_due_timers(double now) {
   Timers& t = timers();

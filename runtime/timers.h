@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace vx::rt {
+
+class Object;  // display.h
 
 using TimerId = std::uint64_t;  // 0 is never a timer
 
@@ -18,6 +21,10 @@ TimerId after(double delay_ms, std::function<void()> fn);
 TimerId every(double period_ms, std::function<void()> fn, int iterations = 0);
 void cancel(TimerId id);
 bool timer_pending(TimerId id);
+// Calls fn every period_ms for as long as obj exists, the first time one period from now; once
+// obj is removed (or dropped) the chain ends without calling fn again. Each call schedules the
+// next from the frame it ran in, as a callback re-arming itself with after() would.
+void every_while_exists(const std::shared_ptr<Object>& obj, double period_ms, std::function<void()> fn);
 
 // Loop side: fires every timer due at or before now_ms.
 void fire_due_timers(double now_ms);

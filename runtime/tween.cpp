@@ -108,6 +108,14 @@ TweenId transition_to(const Obj& obj, Tween tween) {
   return ts.list.back().id;
 }
 
+TweenId transition_then_remove(const Obj& obj, Tween tween) {
+  tween.on_complete = [weak = std::weak_ptr<Object>(obj), then = std::move(tween.on_complete)] {
+    if (then) then();
+    if (Obj done = weak.lock()) done->removeSelf();
+  };
+  return transition_to(obj, std::move(tween));
+}
+
 void cancel_tween(TweenId id) {
   Tweens& ts = tweens();
   for (Running& r : ts.list)

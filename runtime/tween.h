@@ -36,6 +36,8 @@ struct Tween {
 };
 
 TweenId transition_to(const Obj& obj, Tween tween);
+// transition_to, and at the tween's end (after its own on_complete) the object is removed.
+TweenId transition_then_remove(const Obj& obj, Tween tween);
 void cancel_tween(TweenId id);
 void cancel_tweens_of(const Object& obj);  // every tween of this object
 bool tween_running(TweenId id);            // pending or running

@@ -99,5 +99,26 @@ TEST_F(Timers, SuspendHoldsTimersAndResumeGoesOnWhereTheyStood) {
   EXPECT_NEAR(fired_at[0], 10'500, 1000.0 / 30);
 }
 
+TEST_F(Timers, EveryWhileExistsStopsOnceItsObjectIsRemoved) {
+  Obj card = new_rect(0, 0, 10, 10);
+  std::vector<double> calls;
+  every_while_exists(card, 1000, [&] { calls.push_back(now_ms()); });
+  run_until(2500);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NEAR(calls[0], 1000, 1000.0 / 30);
+  EXPECT_NEAR(calls[1], 2000, 2 * 1000.0 / 30);
+  card->removeSelf();
+  run_until(10'000);
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_LT(next_timer_due(), 0);  // the chain left nothing behind
+
+  // An object that is already gone never gets a call.
+  int never = 0;
+  every_while_exists(card, 100, [&] { ++never; });
+  every_while_exists(nullptr, 100, [&] { ++never; });
+  run_until(11'000);
+  EXPECT_EQ(never, 0);
+}
+
 }  // namespace
 }  // namespace vx::rt::test

@@ -144,5 +144,22 @@ TEST_F(Tweens, CancelTweensOfStopsEveryTweenOfThatObjectOnly) {
   EXPECT_EQ(b->x, 100);
 }
 
+TEST_F(Tweens, ThenRemoveRunsTheCompletionAndThenRemovesTheObject) {
+  Obj group = new_group();
+  Obj a = new_rect(0, 0, 10, 10, group);
+  bool existed_at_completion = false;
+  Tween t;
+  t.time = 100;
+  t.x = 50;
+  t.on_complete = [&] { existed_at_completion = a->exists(); };
+  transition_then_remove(a, t);
+  update_tweens(50);
+  EXPECT_TRUE(a->exists());
+  update_tweens(100);
+  EXPECT_TRUE(existed_at_completion);
+  EXPECT_FALSE(a->exists());
+  EXPECT_EQ(group->numChildren(), 0);
+}
+
 }  // namespace
 }  // namespace vx::rt::test
