@@ -46,7 +46,7 @@ std::optional<double> loadData(std::string_view key);
 // The document as text (an existing empty document gives the empty text).
 std::optional<std::string> loadData(std::string_view key, AsText);
 // Writes the value's text; a missing value writes nothing and logs "error save KEY". A document
-// that cannot be written is skipped silently.
+// that cannot be written keeps its old content, with one console line until a write succeeds.
 void saveData(std::string_view key, const SaveValue& value);
 // The numeric read of a document's text: optional sign, digits, fraction, exponent, white space
 // around; anything else (hexadecimal, inf, nan, trailing garbage, empty) is none.
@@ -132,6 +132,13 @@ void show_add_string(const std::string& text, double duration_ms = 1000,
 
 // ---------------------------------------------------------------------------------------------
 // Game state and start-up.
+
+// Screen quantities: the content area's width and height in the current orientation and its
+// visible height. Positions and sizes are fractions of these; size_coeff (game_state.h) scales
+// fonts, cards and sprites on large displays.
+double W();
+double H();
+double VH();
 
 // size_coeff from the display's inches (each 3 when unknown); 0.75 in the desktop simulator.
 double compute_size_coeff(std::optional<double> width_in, std::optional<double> height_in,

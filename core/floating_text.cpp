@@ -2,23 +2,20 @@
 #include <algorithm>
 
 #include "core/core.h"
-#include "runtime/device.h"
 #include "runtime/tween.h"
 
 namespace vx {
 
 void show_add_string(const std::string& text, double duration_ms, std::optional<double> x,
                      std::optional<double> y) {
-  double W = rt::screen_width();
-  double VH = rt::visible_height();
-  double start_y = y.value_or(0.2 * VH);
+  double start_y = y.value_or(0.2 * VH());
   rt::Obj message = rt::new_text({.text = text,
-                                  .x = x.value_or(W / 2),
+                                  .x = x.value_or(W() / 2),
                                   .y = start_y,
-                                  .fontSize = std::min(VH, W) / 10 * size_coeff,
+                                  .fontSize = std::min(VH(), W()) / 10 * size_coeff,
                                   .style = rt::TextStyle::bold});
   rt::transition_to(message, {.time = duration_ms,
-                              .y = start_y + 0.1 * VH,
+                              .y = start_y + 0.1 * VH(),
                               .alpha = 0.0,
                               .on_complete = [message] { message->removeSelf(); }});
 }

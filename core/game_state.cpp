@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "runtime/credentials.h"
+#include "runtime/device.h"
 #include "runtime/random.h"
 
 namespace vx {
@@ -14,6 +15,10 @@ int current_ship = 0;
 bool switch_to_subuniverse = false;
 bool forgot_to_auto_save = false;
 double size_coeff = 1;
+
+double W() { return rt::screen_width(); }
+double H() { return rt::screen_height(); }
+double VH() { return rt::visible_height(); }
 
 CraftItem* craft_at(int pos) {
   if (pos < 1 || pos > static_cast<int>(main.crafttable.size())) return nullptr;

@@ -11,7 +11,6 @@
 
 #include "core/core.h"
 #include "fleet/fleet.h"
-#include "runtime/device.h"
 #include "runtime/ui.h"
 #include "screen/hud.h"
 
@@ -66,22 +65,21 @@ std::string conquest_caption_text(double ratio, double seconds) {
 }
 
 void create_conquest_bar() {
-  double W = rt::screen_width(), VH = rt::visible_height();
-  double y = 0.065 * VH;
-  double width = std::min(W, rt::screen_height());
-  zahvat = rt::new_rect(W / 2, y, width, 0.025 * VH, overlay_layer);
+  double y = 0.065 * VH();
+  double width = std::min(W(), H());
+  zahvat = rt::new_rect(W() / 2, y, width, 0.025 * VH(), overlay_layer);
   zahvat->name = "zahvat";
   zahvat->fill = {0, 0, 0, 1};
   zahvat->stroke = {0, 0.49, 1, 1};
   zahvat->strokeWidth = 1;
-  zahvatProgress = rt::new_rect(W / 2 - width / 2, y, 0, 0.025 * VH, overlay_layer);
+  zahvatProgress = rt::new_rect(W() / 2 - width / 2, y, 0, 0.025 * VH(), overlay_layer);
   zahvatProgress->name = "zahvatProgress";
   zahvatProgress->anchorX = 0;
   zahvatProgress->fill = {0.392, 0.784, 1, 1};
   zahvat_caption = rt::new_text({.text = selectLang({"Вселенная захвачена на ", "Universe conquered by "}),
-                                 .x = W / 2,
+                                 .x = W() / 2,
                                  .y = y,
-                                 .fontSize = std::min(VH, W) / 30 * size_coeff,
+                                 .fontSize = std::min(VH(), W()) / 30 * size_coeff,
                                  .parent = overlay_layer});
   zahvat_caption->name = "zahvat_caption";
   update_zahvat();

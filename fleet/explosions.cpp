@@ -8,7 +8,6 @@
 
 #include "core/core.h"
 #include "fleet/fleet.h"
-#include "runtime/device.h"
 #include "runtime/random.h"
 #include "runtime/timers.h"
 #include "runtime/touch.h"
@@ -59,7 +58,7 @@ void check_debris(const Weak& weak) {
   if (!rt::exists(part)) return;
   auto* life = std::any_cast<DebrisPart>(&part->tag);
   if (!life) return;
-  if (part->x > rt::screen_width() || part->x < 0 || part->y > rt::visible_height()) {
+  if (part->x > W() || part->x < 0 || part->y > VH()) {
     part->removeSelf();  // left the screen: no explosion
     return;
   }
@@ -73,7 +72,7 @@ void create_explosion(double x, double y, double size, bool long_blast, bool dow
   if (main.lowgraphic || !rt::exists(effects_layer)) return;
   play_sound_through(AudioGate::music, main.sounds.blast[rt::random_int(4) - 1]);
   double longer = long_blast ? 500 : 0;
-  double drift = (downward ? 0.05 : -0.05) * rt::visible_height();
+  double drift = (downward ? 0.05 : -0.05) * VH();
   blast_image(rt::random_int(3), x, y, size / 5, 2 * size, 500 + longer, drift);
   blast_image(3 + rt::random_int(3), x, y, size / 3, size, 300 + longer, drift);
   blast_image(7, x, y, size / 5, size, 700 + longer, drift);

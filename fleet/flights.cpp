@@ -17,7 +17,6 @@
 
 #include "core/core.h"
 #include "fleet/fleet.h"
-#include "runtime/device.h"
 #include "runtime/physics.h"
 #include "runtime/random.h"
 #include "runtime/timers.h"
@@ -30,9 +29,6 @@ namespace vx {
 
 namespace {
 
-double W() { return rt::screen_width(); }
-double H() { return rt::screen_height(); }
-double VH() { return rt::visible_height(); }
 double random_ms(int bound) { return rt::random_int(bound); }
 
 using Weak = std::weak_ptr<rt::Object>;

@@ -10,7 +10,6 @@
 
 #include "core/core.h"
 #include "fleet/fleet.h"
-#include "runtime/device.h"
 #include "runtime/timers.h"
 #include "runtime/touch.h"
 #include "runtime/tween.h"
@@ -78,9 +77,9 @@ std::string count_text(double count) {
   return text += format_number(count);
 }
 
-double card_width() { return rt::screen_width() / 2.1; }
-double card_height() { return std::min(0.2 * rt::visible_height(), card_width() * 0.75); }
-double font_base() { return std::min(rt::visible_height(), rt::screen_width()) * size_coeff; }
+double card_width() { return W() / 2.1; }
+double card_height() { return std::min(0.2 * VH(), card_width() * 0.75); }
+double font_base() { return std::min(VH(), W()) * size_coeff; }
 
 bool began_on(const rt::Object& control, const rt::TouchEvent& e) {
   rt::Bounds box = rt::content_bounds(control);
@@ -276,7 +275,7 @@ void maybe_scroll_to(const ShipCard& c) {
   ships_scroll_armed = false;
   double places_before = main.but_count - 1;
   rt::transition_to(bottom_panel, {.time = scroll_ms,
-                                   .x = -(rt::screen_width() / 2.1) * places_before,
+                                   .x = -(W() / 2.1) * places_before,
                                    .on_complete = clamp_panel});
 }
 
@@ -294,7 +293,7 @@ void createNewPokupka(int i) {
   double w = card_width(), h = card_height();
   rt::Obj card = named(rt::new_group(bottom_panel), "ship/" + std::to_string(i));
   card->x = next_card_slot(w);
-  card->y = rt::visible_height() - h / 2;
+  card->y = VH() - h / 2;
   c->card = card;
   add_frame(card, i, w, h);
   add_icon(card, *c, w, h);

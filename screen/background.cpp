@@ -32,7 +32,7 @@ void fade_out_and_remove(const rt::Obj& image) {
 
 // Scaled so that the image spans the screen's width (its height once turned in landscape).
 void set_up_bg_image(const rt::Obj& image, bool mirrored) {
-  double across = portrait() ? rt::screen_width() : rt::screen_height();
+  double across = portrait() ? W() : H();
   double scale = image->width > 0 ? across / image->width * 1.1 : 1;
   image->xScale = mirrored ? -scale : scale;
   image->yScale = scale;
@@ -81,10 +81,9 @@ void bg_init() {
   set_up_bg_image(main.bg, false);
   set_up_bg_image(main.bg2, !portrait());
 
-  double VH = rt::visible_height();
-  main.bg->x = main.bg2->x = rt::screen_width() / 2;
-  main.bg->y = VH / 2;
-  main.bg2->y = VH / 2 - screen_height_of(*main.bg);
+  main.bg->x = main.bg2->x = W() / 2;
+  main.bg->y = VH() / 2;
+  main.bg2->y = VH() / 2 - screen_height_of(*main.bg);
   for (const rt::Obj& image : {main.bg, main.bg2}) {
     rt::transition_to(image, {.time = fade_ms, .alpha = 1.0});
     image->toBack();
@@ -98,14 +97,14 @@ void repeat_bg(int id) {
     main.bg->xScale = -main.bg->xScale;
     main.bg2->xScale = -main.bg2->xScale;
   }
-  double VH = rt::visible_height();
+  double middle = VH() / 2;
   double height = screen_height_of(*main.bg);
   rt::cancel_tween(scroll.bg);
   rt::cancel_tween(scroll.bg2);
-  main.bg->y = VH / 2;
-  main.bg2->y = VH / 2 - height;
-  scroll.bg = rt::transition_to(main.bg, {.time = bg_scroll_ms, .y = VH / 2 + height});
-  scroll.bg2 = rt::transition_to(main.bg2, {.time = bg_scroll_ms, .y = VH / 2});
+  main.bg->y = middle;
+  main.bg2->y = middle - height;
+  scroll.bg = rt::transition_to(main.bg, {.time = bg_scroll_ms, .y = middle + height});
+  scroll.bg2 = rt::transition_to(main.bg2, {.time = bg_scroll_ms, .y = middle});
   rt::after(bg_scroll_ms, [id] { repeat_bg(id); });
 }
 

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "core/core.h"
-#include "runtime/device.h"
 #include "runtime/driver.h"
 #include "runtime/timers.h"
 #include "runtime/touch.h"
@@ -35,8 +34,6 @@ std::map<CardKind, CardMaker> card_makers;
 std::optional<double> last_drag_x;
 
 rt::TweenId panel_slide = 0;
-
-double W() { return rt::screen_width(); }
 
 // One build of a tab: the cards it schedules belong to it.
 struct Build {

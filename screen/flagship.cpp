@@ -17,7 +17,6 @@
 #include "core/core.h"
 #include "fleet/fleet.h"
 #include "runtime/clock.h"
-#include "runtime/device.h"
 #include "runtime/driver.h"
 #include "runtime/physics.h"
 #include "runtime/random.h"
@@ -37,9 +36,6 @@ namespace {
 
 // ---- [SECTION] Screen helpers -------------------------------------------------------------------
 
-double W() { return rt::screen_width(); }
-double H() { return rt::screen_height(); }
-double VH() { return rt::visible_height(); }
 double now_s() { return rt::process_seconds(); }
 
 constexpr double combo_window_s = 5;

@@ -6,7 +6,6 @@
 
 #include "core/core.h"
 #include "fleet/fleet.h"
-#include "runtime/device.h"
 
 namespace vx {
 
@@ -20,9 +19,6 @@ EpsCaption eps_caption;
 
 namespace {
 
-double W() { return rt::screen_width(); }
-double H() { return rt::screen_height(); }
-double VH() { return rt::visible_height(); }
 
 rt::Obj named_group(const char* name) {
   rt::Obj group = rt::new_group();

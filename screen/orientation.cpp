@@ -21,9 +21,6 @@ TiltWeights tilt_weights;
 
 namespace {
 
-double W() { return rt::screen_width(); }
-double H() { return rt::screen_height(); }
-double VH() { return rt::visible_height(); }
 
 struct OrientationRow {
   const char* name;

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "core/core.h"
-#include "runtime/device.h"
 #include "runtime/settings.h"
 #include "runtime/timers.h"
 #include "runtime/touch.h"
@@ -27,9 +26,6 @@ namespace {
 
 constexpr double slide_ms = 300;
 
-double W() { return rt::screen_width(); }
-double H() { return rt::screen_height(); }
-double VH() { return rt::visible_height(); }
 
 bool collapsed = false;
 

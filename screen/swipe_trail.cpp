@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "core/core.h"
-#include "runtime/device.h"
 #include "runtime/touch.h"
 #include "runtime/tween.h"
 
@@ -28,7 +27,7 @@ void draw_stroke(rt::Point from, rt::Point to, rt::Color colour, double width, d
 }
 
 void draw_trail(rt::Point from, rt::Point to) {
-  double m = std::min(rt::screen_width(), rt::screen_height());
+  double m = std::min(W(), H());
   bool shinobi = main.achievShinobi;
   rt::Color outer = shinobi ? rt::Color{0, 0, 0} : rt::Color{1, 0, 0};
   draw_stroke(from, to, outer, m / (shinobi ? 15 : 30) * size_coeff, 150);
@@ -37,7 +36,7 @@ void draw_trail(rt::Point from, rt::Point to) {
 
 void on_move(rt::Point now) {
   if (main.lowgraphic || !last_point) return;
-  double m = std::min(rt::screen_width(), rt::screen_height());
+  double m = std::min(W(), H());
   double dx = std::fabs(now.x - last_point->x);
   double dy = std::fabs(now.y - last_point->y);
   bool within = dx < m / 3 && dy < m / 3;
