@@ -7,8 +7,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <unordered_map>
 
@@ -16,6 +19,9 @@ namespace vx::rt {
 namespace {
 
 constexpr int mixer_channels = 16;
+// The recorder keeps the newest paths only: a driver that never asks must not grow for ever (a
+// fleet starts some 20,000 sounds a simulated hour).
+constexpr size_t recorded_sounds_kept = 10000;
 
 struct Sound {
   std::string path;            // as the game gave it
@@ -28,7 +34,7 @@ struct Audio {
   std::string root;        // asset root the game's paths are relative to
   std::vector<Sound> sounds;                         // SoundId = index + 1
   std::unordered_map<std::string, SoundId> by_path;  // missing files too, as 0
-  std::vector<std::string> started;
+  std::deque<std::string> started;
   Mix_Music* music = nullptr;
   std::function<void()> on_complete;
   std::uint64_t music_generation = 0;  // moves on at every start and stop
@@ -83,7 +89,28 @@ void stop_music() {
   }
 }
 
+void record_start(const std::string& path) {
+  Audio& a = audio();
+  if (!a.recording) return;
+  a.started.push_back(path);
+  if (a.started.size() > recorded_sounds_kept) a.started.pop_front();
+}
+
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes a screenful of its own errors to stderr when there is no sound card; what went
+// wrong reaches the console anyway, in one line, through SDL_GetError. SDL loads the same
+// library later, so the handler set here is the one it uses.
+void silence_alsa_messages() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set_handler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set_handler) set_handler(ignore_alsa_message);
+}
+
 bool open_mixer() {
+  silence_alsa_messages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   Mix_Init(MIX_INIT_MP3);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -142,7 +169,7 @@ bool start_recorded_music(const std::string& file, const std::string& path) {
     console("audio: missing music " + path);
     return false;
   }
-  if (a.recording) a.started.push_back(path);
+  record_start(path);
   if (std::optional<double> length = audio_file_length_ms(file)) {
     std::uint64_t generation = a.music_generation;
     a.music_timer = after(*length, [generation] { music_ended(generation); });
@@ -158,8 +185,11 @@ void init_audio(AudioBackend backend, const std::string& asset_root) {
   a.root = asset_root;
   a.recording = backend == AudioBackend::recorder;
   a.backend = backend;
-  if (backend == AudioBackend::device && !open_mixer()) {
-    console(std::string("audio: no audio device (") + SDL_GetError() + "); playing nothing");
+  if (backend != AudioBackend::device) return;
+  if (open_mixer()) {
+    console(std::string("audio: playing through ") + SDL_GetCurrentAudioDriver());
+  } else {
+    console(std::string("audio: no sound device (") + SDL_GetError() + "); playing nothing");
     a.backend = AudioBackend::recorder;
   }
 }
@@ -190,7 +220,7 @@ bool play_sound(SoundId sound) {
   if (sound < 1 || sound > static_cast<SoundId>(a.sounds.size())) return false;
   const Sound& s = a.sounds[sound - 1];
   if (a.backend == AudioBackend::device) return Mix_PlayChannel(-1, s.chunk, 0) >= 0;
-  if (a.recording) a.started.push_back(s.path);
+  record_start(s.path);
   return true;
 }
 
@@ -211,9 +241,9 @@ void stop_all_audio() {
 }
 
 std::vector<std::string> take_started_sounds() {
-  std::vector<std::string> started;
+  std::deque<std::string> started;
   started.swap(audio().started);
-  return started;
+  return {std::make_move_iterator(started.begin()), std::make_move_iterator(started.end())};
 }
 
 }  // namespace vx::rt

@@ -15,6 +15,8 @@
 //   end; stopping or replacing a track does not call it. The recorder calls it after the track's
 //   length on loop time, read from the WAV or MP3 headers; a track whose length cannot be read
 //   never ends there.
+// - The device backend says in one console line which driver plays, or that none could open
+//   (then without the screenful ALSA would print on a machine with no sound card).
 // - Call everything from the event thread.
 #pragma once
 
@@ -43,7 +45,8 @@ bool play_music(const std::string& path, std::function<void()> on_complete);
 // Stops every sound and the music (whose completion is then never called).
 void stop_all_audio();
 
-// Recorder: the paths of sounds and music started since the last call, in starting order.
+// Recorder: the paths of sounds and music started since the last call, in starting order; at
+// most the newest 10,000 of them.
 std::vector<std::string> take_started_sounds();
 
 // Playing length of a WAV or MP3 file from its headers, in ms; no value when it cannot be read.

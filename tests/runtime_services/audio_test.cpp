@@ -5,6 +5,7 @@
 #include "runtime/timers.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -173,6 +174,18 @@ TEST_F(Recorder, RecordsStartedSoundsInOrderUntilTaken) {
   EXPECT_TRUE(take_started_sounds().empty());
 }
 
+TEST_F(Recorder, KeepsOnlyTheNewestStartsForADriverThatNeverAsks) {
+  SoundId shot = load_sound("sounds/1.wav");
+  SoundId blast = load_sound("sounds/blast1.wav");
+  constexpr int played = 25000;  // more than an hour of a big fleet's shots
+  for (int i = 1; i <= played; ++i) play_sound(i == played - 9999 || i == played ? blast : shot);
+  std::vector<std::string> kept = take_started_sounds();
+  ASSERT_EQ(kept.size(), 10000u);
+  EXPECT_EQ(kept.front(), "sounds/blast1.wav") << "the oldest kept is the 10,000th from the end";
+  EXPECT_EQ(kept[1], "sounds/1.wav");
+  EXPECT_EQ(kept.back(), "sounds/blast1.wav");
+}
+
 TEST_F(Recorder, SoundIsLoadedOncePerPath) {
   SoundId first = load_sound("sounds/1.wav");
   EXPECT_NE(first, 0);
@@ -285,6 +298,20 @@ TEST(AudioFallback, NoAudioDeviceFallsBackToSilence) {
   EXPECT_TRUE(play_sound(load_sound("sounds/1.wav")));
   EXPECT_TRUE(take_started_sounds().empty()) << "only a recorder asked for keeps a list";
   shutdown_audio();
+}
+
+// Without a sound card ALSA itself would print eight lines before SDL gives up on it.
+TEST(AudioFallback, NoSoundCardIsOneConsoleLine) {
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  TempDir assets;
+  CaptureStderr();
+  init_audio(AudioBackend::device, assets.path());
+  std::string said = GetCapturedStderr();
+  bool opened = audio_backend() == AudioBackend::device;
+  shutdown_audio();
+  if (opened) GTEST_SKIP() << "this machine has a sound card: " << said;
+  EXPECT_TRUE(said.starts_with("audio: no sound device (")) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace
