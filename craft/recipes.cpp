@@ -108,10 +108,14 @@ std::string recipe_text(const CraftItem& item) {
   return text;
 }
 
+// Built by appending: GCC 12 warns falsely about a literal joined to a string here.
 std::string count_line(const CraftItem& item, std::optional<double> scheme_total) {
-  std::string line = "x" + format_number(item.count);
-  if (scheme_total)
-    line += "\n" + total_text(*scheme_total) + selectLang({" нужно всего", " need total"});
+  std::string line = "x";
+  line += format_number(item.count);
+  if (!scheme_total) return line;
+  line += '\n';
+  line += total_text(*scheme_total);
+  line += selectLang({" нужно всего", " need total"});
   return line;
 }
 
