@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "craft_support.h"
+#include "runtime/headless/headless.h"
 
 namespace vx {
 namespace {
@@ -248,6 +249,14 @@ TEST_F(RegisteredCraftTest, DriverReachesCountsByGlobalAndByPosition) {
   rt::set_path("craft.DM_STATION_4.count", 1.5e300);
   EXPECT_EQ(rt::get_path("craft#58.count"), 1.5e300);
   EXPECT_EQ(doc("craft_35"), std::nullopt);  // the driver changes memory, as a drop does
+}
+
+TEST_F(RegisteredCraftTest, DriverLinesSetAndGetCounts) {
+  rt::register_builtin_commands();
+  EXPECT_EQ(rt::run_command_line("set craft#13.count 7"), (rt::Json{{"ok", true}}));
+  EXPECT_EQ(rt::run_command_line("get craft.FT1.count"), (rt::Json{{"value", 7}}));
+  EXPECT_EQ(rt::run_command_line("get craft.UNIVERSECORE.count"), (rt::Json{{"value", 0}}));
+  EXPECT_TRUE(rt::run_command_line("get craft.NOPE.count").contains("error"));
 }
 
 TEST_F(RegisteredCraftTest, DriverRefusesPathsThatNameNoCount) {
