@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include <algorithm>
+
 namespace vx::server {
 namespace {
 
@@ -29,6 +31,14 @@ std::optional<std::string> decode(std::string_view text) {
   return out;
 }
 
+bool has_duplicate_name(const Form& form) {
+  std::vector<std::string_view> names;
+  names.reserve(form.fields.size());
+  for (const auto& field : form.fields) names.push_back(field.first);
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) != names.end();
+}
+
 }  // namespace
 
 std::optional<std::string_view> Form::get(std::string_view name) const {
@@ -47,12 +57,13 @@ std::optional<Form> parse_form(std::string_view body) {
     if (pair.empty()) continue;
     std::size_t eq = pair.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
+    if (form.fields.size() == form_max_fields) return std::nullopt;
     auto name = decode(pair.substr(0, eq));
     auto value = decode(pair.substr(eq + 1));
-    if (!name || !value || form.has(*name)) return std::nullopt;
+    if (!name || !value) return std::nullopt;
     form.fields.emplace_back(std::move(*name), std::move(*value));
   }
-  return form;
+  return has_duplicate_name(form) ? std::nullopt : std::optional<Form>(std::move(form));
 }
 
 }  // namespace vx::server

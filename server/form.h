@@ -2,6 +2,7 @@
 // blank and %XX for any other byte.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace vx::server {
+
+// No endpoint takes more than a handful of fields; a body with more is refused at once.
+inline constexpr std::size_t form_max_fields = 64;
 
 class Form {
  public:
@@ -21,8 +25,9 @@ class Form {
   std::vector<std::pair<std::string, std::string>> fields;
 };
 
-// The decoded fields; nothing when the body is malformed: a broken %-escape, a pair without
-// "=", or a field name given twice (which of the two would count is not ours to guess).
+// The decoded fields, in linear time; nothing when the body is malformed: a broken %-escape, a
+// pair without "=", a field name given twice (which of the two would count is not ours to
+// guess), or more than form_max_fields fields.
 std::optional<Form> parse_form(std::string_view body);
 
 }  // namespace vx::server

@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -51,6 +53,54 @@ TEST_F(ServerSuite, MalformedRequestsGetACleanRefusal) {
   EXPECT_EQ(huge.status, 413u);
   EXPECT_TRUE(healthy(client_));
   EXPECT_EQ(ask_as(p, "/vexilon/try_login.php"), "ok") << "the server lives on";
+}
+
+double elapsed_ms(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+      .count();
+}
+
+// A 1 MB body of 125,000 empty fields once held a network thread for seconds. It is refused
+// as fast as a log-in of the same size is answered, and /health answers all the while.
+TEST_F(ServerSuite, ManySmallFieldsAreRefusedAtOnce) {
+  Player p = player("fieldFlood");
+  std::string flood;
+  char field[16];
+  for (int i = 0; i < 125000; ++i) {
+    std::snprintf(field, sizeof field, "%06d=&", i);
+    flood += field;
+  }
+  std::string login_body = "login=" + p.login + "&pass=" + p.pass + "&pad=";
+  login_body += std::string(flood.size() - login_body.size(), 'x');
+  ASSERT_EQ(client_.send("POST", "/vexilon/try_login.php", login_body).body, "ok");
+
+  auto fastest_ms = [&](const std::string& body, const char* expected) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      Answer a = client_.send("POST", "/vexilon/try_login.php", body);
+      best = std::min(best, elapsed_ms(t0));
+      EXPECT_EQ(a.body, expected);
+    }
+    return best;
+  };
+  double login_ms = fastest_ms(login_body, "ok");
+  double flood_ms = fastest_ms(flood, "no");
+  EXPECT_LT(flood_ms, 3 * login_ms) << flood_ms << " ms against " << login_ms << " ms";
+  EXPECT_EQ(client_.send("POST", "/vexilon/try_login.php", flood).status, 400u);
+
+  // Two clients flooding, one asking for /health: every health check is answered.
+  std::atomic<bool> done{false};
+  std::vector<std::thread> flooders;
+  for (int t = 0; t < 2; ++t) {
+    flooders.emplace_back([&] {
+      HttpClient c(server().port());
+      while (!done) c.send("POST", "/vexilon/try_login.php", flood);
+    });
+  }
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(healthy(client_));
+  done = true;
+  for (auto& t : flooders) t.join();
 }
 
 // Each text goes where a player could type it and must come back as plain text, with every

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "accounts.h"
@@ -25,6 +26,39 @@ TEST(Form, DecodesAsTheGameEncodes) {
   for (const char* bad : {"a=%", "a=%4", "a=%G1", "a=1&a=2", "novalue", "a=1&b"}) {
     EXPECT_FALSE(parse_form(bad)) << bad;
   }
+}
+
+std::string numbered_fields(std::size_t n) {
+  std::string body;
+  for (std::size_t i = 0; i < n; ++i) body += "f" + std::to_string(i) + "=&";
+  return body;
+}
+
+TEST(Form, RefusesMoreFieldsThanAnyEndpointTakes) {
+  EXPECT_TRUE(parse_form(numbered_fields(form_max_fields)));
+  EXPECT_FALSE(parse_form(numbered_fields(form_max_fields + 1)));
+  EXPECT_FALSE(parse_form("a=1&b=2&c=3&d=4&b=5")) << "a repeat far from its first";
+  EXPECT_TRUE(parse_form("a=1&&&&&&b=2")) << "empty pairs are no fields";
+}
+
+// A body of many tiny fields must cost no more than one field of the same size: the decoder
+// once compared every field with every one before it.
+TEST(Form, ManyFieldsCostNoMoreThanOneBigOne) {
+  const std::string flood = numbered_fields(125000);
+  const std::string one = "pad=" + std::string(flood.size() - 4, 'x');
+  auto fastest_ms = [](const std::string& body) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      auto form = parse_form(body);
+      best = std::min(best, std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+  };
+  double one_ms = fastest_ms(one), flood_ms = fastest_ms(flood);
+  EXPECT_LT(flood_ms, 2 * one_ms + 0.05) << flood_ms << " ms against " << one_ms << " ms";
+  EXPECT_FALSE(parse_form(flood));
 }
 
 TEST(Text, NumbersInTheGamesForm) {
