@@ -1,22 +1,20 @@
-// The fleet: the ship shop of the ships tab, the fleet's flights across the screen, the one
-// explosion routine of the game, and the conquest of the universe.
+// The fleet: the ship shop of the ships tab, the fleet's flights across the screen, and the
+// conquest of the universe.
 //
 // Design decisions:
 // - A ship's count and price live in the save store and in `main.t_ships` / `t_ships_prices`;
 //   a ship card keeps its own copy while it exists and writes both on every purchase. The bonus
 //   flagships 1001 and 1002 enter `main` only when their cards are made.
-// - The effects layer (hud.h) is ours: fleet ships, their beams and shots, explosions. It may be
-//   replaced by an empty group at any moment (reset, sub-universe switch), so every delayed
-//   callback works through handles and checks that its object still exists.
-// - Debris parts lie on the stage, behind everything but the background, so that they can fall
-//   onto the fleet ships' static hulls.
+// - The fleet ships fly in the effects layer (hud.h) and shoot with the shared effects
+//   (effects.h). The layer may be replaced by an empty group at any moment (reset, sub-universe
+//   switch), so every delayed callback works through handles and checks that its object still
+//   exists.
 // - Everything runs on the event thread.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "runtime/display.h"
 
@@ -76,22 +74,6 @@ struct FleetShip {
 };
 // The fleet ship record of a display object, or null when it is not a fleet ship.
 FleetShip* fleet_ship_of(const rt::Obj& obj);
-
-// ---- Explosions and debris (explosions.cpp) ----------------------------------------------------
-
-// One explosion at (x, y) of the effects layer: a blast sound and three growing, fading
-// images. `long_blast` adds 500 ms to each; `downward` lets them drift down instead of up.
-// Nothing at all in battery economy.
-void create_explosion(double x, double y, double size, bool long_blast = false,
-                      bool downward = false);
-// The hull every physics body of the fleet uses, for an object drawn w x h.
-std::vector<rt::Point> hull_outline(double w, double h);
-// A debris part's life: 7 points, one lost now and every second; at 0 it explodes. It goes
-// without a trace once it leaves the screen, and explodes at once when touched; the touch is not
-// claimed, so the touch counter still sees that finger.
-void start_debris_life(const rt::Obj& part);
-// The flagship, the enemy layer, the HUD and the bottom panel to the front, in that order.
-void bring_battle_to_front();
 
 // ---- Conquest of the universe (conquest.cpp) ---------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "runtime/random.h"
 #include "runtime/timers.h"
 #include "runtime/tween.h"
+#include "screen/effects.h"
 #include "screen/flagship.h"
 #include "screen/hud.h"
 #include "screen/settings.h"
@@ -69,42 +70,28 @@ FleetShip* fleet_ship_of(const rt::Obj& obj) {
 
 namespace {
 
-enum class Extra { none, spark, shot, lightning };
-
-constexpr int sound_5_or_6 = -1;
-
-// What a fleet ship's shot looks like, by ship index. An empty colour is the line's default.
-struct ShotStyle {
-  int from, to;                     // ship indices, both included
-  bool beams_shown;
-  std::optional<rt::Color> main;    // the main beam's colour
-  std::optional<rt::Color> core;    // the core beam's colour
-  int sound;                        // collection sound 1..7, sound_5_or_6, 0 for none
-  Extra extra;
-};
-
 constexpr rt::Color green{0, 1, 0.196}, cyan{0, 1, 1}, blue{0, 0, 1}, yellow{1, 1, 0};
 constexpr rt::Color red{1, 0, 0}, white{1, 1, 1}, black{0, 0, 0};
 constexpr rt::Color sky{0, 0.49, 1}, orange{1, 0.49, 0};
 
-const ShotStyle styles[] = {
-    {1, 3, true, green, {}, 1, Extra::none},
-    {4, 7, true, cyan, {}, 2, Extra::none},
-    {8, 10, true, blue, {}, 3, Extra::none},
-    {11, 13, true, yellow, {}, 4, Extra::none},
-    {14, 16, true, red, {}, sound_5_or_6, Extra::none},
-    {17, 20, true, white, black, sound_5_or_6, Extra::none},
-    {21, 24, true, sky, orange, sound_5_or_6, Extra::none},
-    {25, 28, false, {}, {}, sound_5_or_6, Extra::spark},
-    {29, 32, false, {}, {}, sound_5_or_6, Extra::shot},
-    {33, 36, false, {}, {}, 7, Extra::lightning},
+// What a fleet ship's shot looks like, by ship index. An empty colour is the line's default.
+const ShotLook styles[] = {
+    {1, 3, true, green, {}, ShotExtra::none, 1},
+    {4, 7, true, cyan, {}, ShotExtra::none, 2},
+    {8, 10, true, blue, {}, ShotExtra::none, 3},
+    {11, 13, true, yellow, {}, ShotExtra::none, 4},
+    {14, 16, true, red, {}, ShotExtra::none, shot_sound_5_or_6},
+    {17, 20, true, white, black, ShotExtra::none, shot_sound_5_or_6},
+    {21, 24, true, sky, orange, ShotExtra::none, shot_sound_5_or_6},
+    {25, 28, false, {}, {}, ShotExtra::spark, shot_sound_5_or_6},
+    {29, 32, false, {}, {}, ShotExtra::shot, shot_sound_5_or_6},
+    {33, 36, false, {}, {}, ShotExtra::lightning, 7},
 };
-constexpr ShotStyle plain_style{0, 0, true, {}, {}, 0, Extra::none};  // pirates, bonus flagships
+constexpr ShotLook plain_style{0, 0, true, {}, {}, ShotExtra::none, 0};  // pirates, bonus flagships
 
-const ShotStyle& style_of(int i) {
-  for (const ShotStyle& style : styles)
-    if (i >= style.from && i <= style.to) return style;
-  return plain_style;
+const ShotLook& style_of(int i) {
+  const ShotLook* look = find_shot_look(styles, i);
+  return look ? *look : plain_style;
 }
 
 // The drawn size of a fleet ship: its picture's size times the picture's scale.
@@ -116,19 +103,6 @@ Hull hull_of(const FleetShip& ship) {
   if (!rt::exists(ship.image)) return {0, 0};
   return {ship.image->width * std::fabs(ship.image->xScale),
           ship.image->height * std::fabs(ship.image->yScale)};
-}
-
-void remove_when_done(const rt::Obj& obj, rt::Tween tween) {
-  tween.on_complete = [weak = Weak(obj)] {
-    if (rt::Obj o = weak.lock()) o->removeSelf();
-  };
-  rt::transition_to(obj, std::move(tween));
-}
-
-void remove_after(const rt::Obj& obj, double ms) {
-  rt::after(ms, [weak = Weak(obj)] {
-    if (rt::Obj o = weak.lock()) o->removeSelf();
-  });
 }
 
 void shoot(const Weak& weak);
@@ -174,7 +148,7 @@ void fly(int i, const std::string& skin) {
                       .friction = 1000,
                       .bounce = 0});
   ship->toBack();
-  remove_when_done(ship, {.time = 20000 + random_ms(20000), .y = -0.3 * VH()});
+  rt::transition_then_remove(ship, {.time = 20000 + random_ms(20000), .y = -0.3 * VH()});
   schedule_shot(weak, 4500 + random_ms(1500));
 }
 
@@ -198,19 +172,11 @@ namespace {
 
 // ---- [SECTION] Beams and extras -------------------------------------------------------------------
 
-rt::Obj beam(const rt::Obj& layer, rt::Point from, rt::Point to, double width, double alpha) {
-  rt::Obj line = rt::new_line(from.x, from.y, to.x, to.y, layer);
-  line->strokeWidth = width;
-  line->alpha = alpha;
-  remove_after(line, 100);
-  return line;
-}
-
 // Without a hit the beams rise from below the ship's centre and stand behind it; a hit comes
 // down from above and ends at the hit point, in front of the ship.
 void draw_beams(const rt::Obj& layer, const rt::Obj& ship, const FleetShip& record, bool hit,
                 rt::Point at) {
-  const ShotStyle& style = style_of(record.index);
+  const ShotLook& style = style_of(record.index);
   if (!style.beams_shown) return;
   double s = W() * 0.005 * (2 + fleet_n(record.index) / 3.0) * (hit ? 1.5 : 1);
   rt::Point from = hit ? rt::Point{at.x, at.y - VH()} : rt::Point{at.x, at.y + hull_of(record).h / 4};
@@ -219,10 +185,10 @@ void draw_beams(const rt::Obj& layer, const rt::Obj& ship, const FleetShip& reco
   rt::Obj core_beam = beam(layer, from, to, 0.1875 * s, 1);
   if (hit) {
     main_beam->stroke = red;
-  } else if (style.main) {
-    main_beam->stroke = *style.main;
+  } else if (style.outer) {
+    main_beam->stroke = *style.outer;
   }
-  if (style.core) core_beam->stroke = *style.core;
+  if (style.inner) core_beam->stroke = *style.inner;
   if (hit) return;
   const auto& kids = layer->children();
   int index = static_cast<int>(std::find(kids.begin(), kids.end(), ship) - kids.begin());
@@ -230,112 +196,23 @@ void draw_beams(const rt::Obj& layer, const rt::Obj& ship, const FleetShip& reco
   layer->insertAt(index, main_beam);
 }
 
-rt::Obj effect_image(const rt::Obj& layer, const char* path, rt::Point at) {
-  rt::Obj image = rt::new_image(path, layer);
-  image->x = at.x;
-  image->y = at.y;
-  return image;
-}
-
-double scale_for_height(const rt::Object& image, double height) {
-  return image.height > 0 ? height / image.height : 1;
-}
-
-void spark(const rt::Obj& layer, rt::Point at, double h) {
-  rt::Obj spark = effect_image(layer, "images/spark.png", at);
-  spark->xScale = spark->yScale = scale_for_height(*spark, h * 0.95);
-  double small = scale_for_height(*spark, h * 0.25);
-  spark->rotation = rt::random_int(360);
-  spark->alpha = 0;
-  Weak weak = spark;
-  rt::transition_to(spark, {.time = 500,
-                            .easing = rt::Easing::outQuad,
-                            .y = at.y - h / 3,
-                            .xScale = small,
-                            .yScale = small,
-                            .alpha = 1.0,
-                            .on_complete = [weak] {
-                              if (rt::Obj s = weak.lock())
-                                remove_when_done(s, {.time = 500, .easing = rt::Easing::inOutQuad, .y = -0.25 * VH()});
-                            }});
-}
-
-void plasma_shot(const rt::Obj& layer, rt::Point at, double h) {
-  rt::Obj shot = effect_image(layer, "images/shot.png", at);
-  shot->xScale = shot->yScale = scale_for_height(*shot, h * 0.35);
-  remove_when_done(shot, {.time = 1000, .easing = rt::Easing::inOutQuad, .y = -0.25 * VH()});
-}
-
-void lightning(const rt::Obj& layer, rt::Point at, double h) {
-  rt::Point from = at;
-  for (int j = 1; j <= 10; ++j) {
-    rt::Point to{at.x - h / 20 * j + rt::random_int(static_cast<int>(h / 10 * j)), at.y - VH() / 10 * j};
-    rt::Obj segment = rt::new_line(from.x, from.y, to.x, to.y, layer);
-    segment->stroke = white;
-    segment->strokeWidth = W() / 100;
-    remove_when_done(segment, {.time = 100.0 * j, .strokeWidth = 1.0});
-    from = to;
-  }
-}
-
-void draw_extra(const rt::Obj& layer, Extra extra, rt::Point at, double h) {
+// The extras start at the ship, sized by its drawn height.
+void draw_extra(const rt::Obj& layer, ShotExtra extra, rt::Point at, double h) {
+  ShotOrigin origin{layer, at, h};
   switch (extra) {
-    case Extra::spark: return spark(layer, at, h);
-    case Extra::shot: return plasma_shot(layer, at, h);
-    case Extra::lightning: return lightning(layer, at, h);
-    case Extra::none: return;
+    case ShotExtra::spark: return spark(origin, h / 3);
+    case ShotExtra::shot: return plasma_shot(origin, {at.x, -0.25 * VH()});
+    case ShotExtra::lightning: return lightning(origin, VH() / 10, W() / 100, 100);
+    default: return;
   }
-}
-
-void play_shot_sound(int sound) {
-  if (sound == 0) return;
-  int k = sound == sound_5_or_6 ? 4 + rt::random_int(2) : sound;
-  play_sound_through(AudioGate::effects, main.sounds.collection[k - 1]);
 }
 
 // ---- [SECTION] Hits and destruction ---------------------------------------------------------------
 
-std::string debris_path(int tier) {
-  return std::string(new_year ? "images/ships_NY/part-" : "images/ships/part-") +
-         std::to_string(tier) + ".png";
-}
-
-// A debris part on the stage, behind everything but the background, `width` wide.
-rt::Obj new_debris(int tier, rt::Point at, double width) {
-  rt::Obj part = rt::new_image(debris_path(tier));
-  part->name = "debris";
-  if (part->width > 0) part->xScale = part->yScale = width / part->width;
-  part->x = at.x;
-  part->y = at.y;
-  part->rotation = rt::random_int(360);
-  part->toBack();
-  for (const rt::Obj& image : {main.bg2, main.bg})
-    if (rt::exists(image)) image->toBack();
-  return part;
-}
-
-// A dynamic hull pushed by fy at the part's own position.
-void throw_part(const rt::Obj& part, double fy) {
-  double w = part->width * part->xScale, h = part->height * part->yScale;
-  if (rt::add_body(part, {.type = rt::BodyType::dynamic_body,
-                          .outline = hull_outline(w, h),
-                          .density = 100,
-                          .friction = 1000,
-                          .bounce = 0}))
-    rt::apply_force(part, 0, fy, part->x, part->y);
-}
-
 // A part knocked loose by a shot, dropping from above the screen.
 void falling_part(rt::Point at, int tier) {
-  rt::Obj part = new_debris(rt::random_int(tier), {at.x, -0.25 * VH()}, std::min(W(), H()) * 0.075);
-  if (rt::random_int(2) == 1) {
-    throw_part(part, part->y + VH());
-  } else {
-    rt::transition_to(part, {.time = 7000 + random_ms(1000),
-                             .x = static_cast<double>(rt::random_int(static_cast<int>(W()))),
-                             .y = 1.5 * VH(),
-                             .rotation = static_cast<double>(rt::random_int(360))});
-  }
+  rt::Obj part = new_debris_part(rt::random_int(tier), {at.x, -0.25 * VH()}, std::min(W(), H()) * 0.075);
+  drop_debris_part(part, part->y + VH());
   start_debris_life(part);
 }
 
@@ -343,9 +220,9 @@ void falling_part(rt::Point at, int tier) {
 void scatter_wreck(rt::Point centre, Hull hull, int tier) {
   for (int k = 1; k <= 3; ++k) {
     rt::Point at{centre.x + std::cos(2.0 * k) * hull.w / 4, centre.y + std::sin(2.0 * k) * hull.h / 4};
-    rt::Obj part = new_debris(tier, at, hull.w / 10.5 * (2 + k));
+    rt::Obj part = new_debris_part(tier, at, hull.w / 10.5 * (2 + k));
     if (rt::random_int(2) == 1) {
-      throw_part(part, part->y - 10.45639552591273 * VH());
+      throw_debris_part(part, part->y - 10.45639552591273 * VH());
     } else {
       rt::transition_to(part, {.time = 7000 + random_ms(1000),
                                .y = part->y + VH(),
@@ -390,7 +267,7 @@ void add_decals(const rt::Obj& ship, FleetShip& record, rt::Point offset) {
     decal->y = offset.y;
     double f = decal->width > 0 ? w / decal->width * (20 + d) / 150 : 0;
     decal->xScale = decal->yScale = f * (stays ? 1 + hits / 2.0 : hits);
-    if (!stays) remove_when_done(decal, {.time = 3000, .alpha = 0.0});
+    if (!stays) rt::transition_then_remove(decal, {.time = 3000, .alpha = 0.0});
   }
 }
 
@@ -427,7 +304,7 @@ void shoot(const Weak& weak) {
   } else {
     if (rt::random_int(10) == 1)
       falling_part(rt::local_to_content(*ship->parent(), at.x, at.y), ship_tier(record->index));
-    const ShotStyle& style = style_of(record->index);
+    const ShotLook& style = style_of(record->index);
     play_shot_sound(style.sound);
     draw_extra(layer, style.extra, at, hull.h);
   }

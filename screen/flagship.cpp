@@ -15,15 +15,13 @@
 #include <set>
 
 #include "core/core.h"
-#include "fleet/fleet.h"
 #include "runtime/clock.h"
 #include "runtime/driver.h"
-#include "runtime/physics.h"
 #include "runtime/random.h"
 #include "runtime/timers.h"
 #include "runtime/tween.h"
+#include "screen/effects.h"
 #include "screen/hud.h"
-#include "screen/settings.h"
 
 namespace vx {
 
@@ -59,11 +57,6 @@ int picture_generation = 0;
 
 rt::TweenId power_fade = 0;
 
-void remove_when_done(const rt::Obj& obj, rt::Tween tween) {
-  tween.on_complete = [obj] { obj->removeSelf(); };
-  rt::transition_to(obj, std::move(tween));
-}
-
 // Scales an image uniformly so that its height becomes `height`.
 void scale_to_height(const rt::Obj& image, double height) {
   double scale = image->height > 0 ? height / image->height : 1;
@@ -88,7 +81,7 @@ void show_gain(double gain, double to_y, double ms) {
                                .y = 0.2 * VH(),
                                .fontSize = std::min(VH(), W()) / 10 * size_coeff,
                                .style = rt::TextStyle::bold});
-  remove_when_done(text, {.time = ms, .y = to_y, .alpha = 0.0});
+  rt::transition_then_remove(text, {.time = ms, .y = to_y, .alpha = 0.0});
 }
 
 }  // namespace
@@ -133,47 +126,33 @@ void updatePowerCapt(double p) {
 
 namespace {
 
-enum class Extra { none, spark, shot, lightning, second_shot, third_shot };
-
-constexpr int sound_5_or_6 = -1;
-
-// What a shot of a flagship tier looks like. Colours left empty keep what the beam last had.
-struct Tier {
-  int from, to;                    // current_ship range, both included
-  std::optional<rt::Color> outer;  // tint of the outer beam
-  std::optional<rt::Color> inner;  // tint of the inner beam
-  bool beams_shown;
-  Extra extra;
-  int sound;                       // collection sound 1..7, sound_5_or_6, or 0 for none
-};
-
 constexpr rt::Color cyan{0, 1, 1}, blue{0, 0, 1}, yellow{1, 1, 0}, red{1, 0, 0};
 constexpr rt::Color white{1, 1, 1}, black{0, 0, 0};
 constexpr rt::Color sky{0, 125.0 / 255, 1}, amber{1, 125.0 / 255, 0};
 
-const Tier tiers[] = {
-    {-1000000, 3, cyan, {}, true, Extra::none, 1},
-    {4, 7, cyan, {}, true, Extra::none, 2},
-    {8, 10, blue, {}, true, Extra::none, 3},
-    {11, 13, yellow, {}, true, Extra::none, 4},
-    {14, 16, red, {}, true, Extra::none, sound_5_or_6},
-    {17, 20, white, black, true, Extra::none, sound_5_or_6},
-    {21, 24, sky, amber, true, Extra::none, sound_5_or_6},
-    {25, 28, white, white, false, Extra::spark, sound_5_or_6},
-    {29, 32, {}, {}, false, Extra::shot, sound_5_or_6},
-    {33, 36, {}, {}, false, Extra::lightning, sound_5_or_6},
-    {37, 41, {}, {}, true, Extra::none, 0},
-    {1001, 1001, {}, {}, false, Extra::second_shot, sound_5_or_6},
-    {1002, 1002, {}, {}, false, Extra::third_shot, sound_5_or_6},
+// What a shot looks like by the flagship shown (current_ship).
+const ShotLook tiers[] = {
+    {-1000000, 3, true, cyan, {}, ShotExtra::none, 1},
+    {4, 7, true, cyan, {}, ShotExtra::none, 2},
+    {8, 10, true, blue, {}, ShotExtra::none, 3},
+    {11, 13, true, yellow, {}, ShotExtra::none, 4},
+    {14, 16, true, red, {}, ShotExtra::none, shot_sound_5_or_6},
+    {17, 20, true, white, black, ShotExtra::none, shot_sound_5_or_6},
+    {21, 24, true, sky, amber, ShotExtra::none, shot_sound_5_or_6},
+    {25, 28, false, white, white, ShotExtra::spark, shot_sound_5_or_6},
+    {29, 32, false, {}, {}, ShotExtra::shot, shot_sound_5_or_6},
+    {33, 36, false, {}, {}, ShotExtra::lightning, shot_sound_5_or_6},
+    {37, 41, true, {}, {}, ShotExtra::none, 0},
+    {1001, 1001, false, {}, {}, ShotExtra::second_shot, shot_sound_5_or_6},
+    {1002, 1002, false, {}, {}, ShotExtra::third_shot, shot_sound_5_or_6},
 };
 
 constexpr int first_pirate_ship = 37;
 
 // Ships outside the table (nothing the game makes) shoot like the pirate ships.
-const Tier& tier_of(int ship) {
-  for (const Tier& tier : tiers)
-    if (ship >= tier.from && ship <= tier.to) return tier;
-  return tier_of(first_pirate_ship);
+const ShotLook& tier_of(int ship) {
+  const ShotLook* look = find_shot_look(tiers, ship);
+  return look ? *look : *find_shot_look(tiers, first_pirate_ship);
 }
 
 rt::Obj make_beam(const char* name) {
@@ -192,7 +171,7 @@ void ready_beams() {
   }
 }
 
-void paint_beams(const Tier& tier) {
+void paint_beams(const ShotLook& tier) {
   if (tier.outer) outer_beam->fill = *tier.outer;
   if (tier.inner) inner_beam->fill = *tier.inner;
   outer_beam->isVisible = inner_beam->isVisible = tier.beams_shown;
@@ -207,102 +186,20 @@ void fade_beams(double f) {
     rt::transition_to(beam, {.time = 100 + 50 * f, .delay = 50, .alpha = 0.0});
 }
 
-void play_shot_sound(int sound) {
-  if (sound == 0) return;
-  int k = sound == sound_5_or_6 ? 4 + rt::random_int(2) : sound;
-  play_sound_through(AudioGate::effects, main.sounds.collection[k - 1]);
-}
-
-struct ShotPlace {
-  double sx, sy;  // the flagship group's position
-  double h;       // the flagship image's height on screen
-};
-
-void spark(const ShotPlace& at) {
-  rt::Obj spark = rt::new_image("images/spark.png");
-  spark->x = at.sx;
-  spark->y = at.sy;
-  scale_to_height(spark, 0.95 * at.h);
-  double small = spark->height > 0 ? 0.25 * at.h / spark->height : 1;
-  spark->rotation = rt::random_int(360);
-  spark->alpha = 0;
-  double top = -0.25 * VH();
-  rt::transition_to(spark, {.time = 500,
-                            .easing = rt::Easing::outQuad,
-                            .xScale = small,
-                            .yScale = small,
-                            .alpha = 1.0,
-                            .on_complete = [spark, top] {
-                              remove_when_done(spark, {.time = 500, .easing = rt::Easing::inOutQuad, .y = top});
-                            }});
-}
-
-rt::Obj shot_image(const char* path, double x, const ShotPlace& at) {
-  rt::Obj shot = rt::new_image(path);
-  shot->x = x;
-  shot->y = at.sy;
-  scale_to_height(shot, 0.35 * at.h);
-  return shot;
-}
-
-void plasma_shot(const ShotPlace& at) {
-  rt::Obj shot = shot_image("images/shot.png", at.sx, at);
-  int r = 15 - rt::random_int(30);
-  shot->rotation = r;
-  remove_when_done(shot, {.time = 1000,
-                          .easing = rt::Easing::inOutQuad,
-                          .x = W() / 2 + 0.03 * W() * r,
-                          .y = -0.25 * VH()});
-}
-
-void lightning(const ShotPlace& at) {
-  rt::Point from{at.sx, at.sy};
-  for (int i = 1; i <= 10; ++i) {
-    rt::Point to{at.sx - at.h / 20 * i + rt::random_int(static_cast<int>(at.h * i / 10)),
-                 at.sy - VH() / 20 * i};
-    rt::Obj segment = rt::new_line(from.x, from.y, to.x, to.y);
-    segment->stroke = white;
-    segment->strokeWidth = std::min(W(), H()) / 100;
-    remove_when_done(segment, {.time = 25.0 * i, .strokeWidth = 1.0});
-    from = to;
-  }
-}
-
-// Falls back towards the top while it swings out sideways and turns straight.
-void second_shot(const ShotPlace& at) {
-  rt::Obj shot = shot_image("images/shot2.png", at.sx, at);
-  int k = 5 - rt::random_int(9);
-  shot->rotation = 22.5 * k;
-  rt::transition_to(shot, {.time = 1000, .easing = rt::Easing::inQuad, .y = -0.15 * VH()});
-  remove_when_done(shot, {.time = 1000,
-                          .easing = rt::Easing::outQuad,
-                          .x = W() / 2 + 0.15 * W() * k,
-                          .rotation = 0.0});
-}
-
-void third_shot(const ShotPlace& at) {
-  double x = W() / 2 + 0.03 * W() * (15 - rt::random_int(30));
-  rt::Obj shot = shot_image("images/shot3.png", x, at);
-  rt::Obj flash = rt::new_image("images/spark.png");
-  flash->x = x;
-  flash->y = at.sy;
-  scale_to_height(flash, W() / 85);
-  double grown = 10 * std::min(W(), H()) / W();
-  rt::transition_to(flash, {.time = 200, .xScale = grown, .yScale = grown});
-  remove_when_done(flash, {.time = 100, .delay = 100, .alpha = 0.0});
-  remove_when_done(shot, {.time = 1000, .easing = rt::Easing::inOutQuad, .y = -0.25 * VH()});
-}
-
-void draw_extra(Extra extra) {
-  if (extra == Extra::none || !rt::exists(main.player_ship)) return;
-  ShotPlace at{main.player_ship->x, main.player_ship->y, flagship_height()};
+// The extras start at the flagship group's position on the stage, sized by the image's height.
+void draw_extra(ShotExtra extra) {
+  if (extra == ShotExtra::none || !rt::exists(main.player_ship)) return;
+  ShotOrigin at{nullptr, {main.player_ship->x, main.player_ship->y}, flagship_height()};
   switch (extra) {
-    case Extra::spark: return spark(at);
-    case Extra::shot: return plasma_shot(at);
-    case Extra::lightning: return lightning(at);
-    case Extra::second_shot: return second_shot(at);
-    case Extra::third_shot: return third_shot(at);
-    case Extra::none: return;
+    case ShotExtra::spark: return spark(at, 0);
+    case ShotExtra::shot: {
+      int r = 15 - rt::random_int(30);
+      return plasma_shot(at, {W() / 2 + 0.03 * W() * r, -0.25 * VH()}, r);
+    }
+    case ShotExtra::lightning: return lightning(at, VH() / 20, std::min(W(), H()) / 100, 25);
+    case ShotExtra::second_shot: return second_shot(at, W() / 2);
+    case ShotExtra::third_shot: return third_shot(at, W() / 2);
+    case ShotExtra::none: return;
   }
 }
 
@@ -315,44 +212,12 @@ int debris_number(int ship) {
   return kinds == 1 ? 1 : rt::random_int(kinds);
 }
 
-void throw_debris_part(const rt::Obj& part) {
-  double w = part->width * part->xScale;
-  double h = part->height * part->yScale;
-  rt::BodySpec hull{.type = rt::BodyType::dynamic_body,
-                    .outline = hull_outline(w, h),
-                    .density = 100,
-                    .friction = 1000,
-                    .bounce = 0};
-  if (rt::add_body(part, hull)) rt::apply_force(part, 0, part->y + 2 * VH(), part->x, part->y);
-}
-
-void drift_debris_part(const rt::Obj& part) {
-  rt::transition_to(part, {.time = 7000.0 + rt::random_int(1000),
-                           .x = static_cast<double>(rt::random_int(static_cast<int>(W()))),
-                           .y = 1.5 * VH(),
-                           .rotation = static_cast<double>(rt::random_int(360))});
-}
-
 }  // namespace
 
 void launch_debris_part() {
-  std::string path = std::string(new_year ? "images/ships_NY/part-" : "images/ships/part-") +
-                     std::to_string(debris_number(current_ship)) + ".png";
-  rt::Obj part = rt::new_image(path);
-  part->name = "debris";
-  double scale = part->width > 0 ? std::min(W(), H()) * 0.075 * size_coeff / part->width : 1;
-  part->xScale = part->yScale = scale;
-  part->toBack();
-  for (const rt::Obj& image : {main.bg2, main.bg})
-    if (rt::exists(image)) image->toBack();
-  part->x = W() / 2;
-  part->y = -0.25 * VH();
-  part->rotation = rt::random_int(360);
-  if (rt::random_int(2) == 1) {
-    throw_debris_part(part);
-  } else {
-    drift_debris_part(part);
-  }
+  int k = debris_number(current_ship);
+  rt::Obj part = new_debris_part(k, {W() / 2, -0.25 * VH()}, std::min(W(), H()) * 0.075 * size_coeff);
+  drop_debris_part(part, part->y + 2 * VH());
   start_debris_life(part);
 }
 
@@ -360,7 +225,7 @@ void main_fire(double) {
   if (switch_to_subuniverse) return;
   ready_beams();
   double f = std::clamp(1 + main.addEnergyOnSec / 4000000, 1.0, 5.0);
-  const Tier& tier = tier_of(current_ship);
+  const ShotLook& tier = tier_of(current_ship);
   paint_beams(tier);
   draw_extra(tier.extra);
   play_shot_sound(tier.sound);

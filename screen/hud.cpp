@@ -102,4 +102,9 @@ void place_eps_caption() {
   eps->y = energy->y + energy->height / 2 + eps->height / 2;
 }
 
+void bring_battle_to_front() {
+  for (const rt::Obj& layer : {main.player_ship, enemy_layer, overlay_layer, bottom_panel})
+    if (rt::exists(layer)) layer->toFront();
+}
+
 }  // namespace vx

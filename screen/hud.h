@@ -39,5 +39,8 @@ void create_layers();
 void create_captions();
 // Moves the EPS caption to x = W/2, directly below the energy caption.
 void place_eps_caption();
+// After every shot and explosion: the flagship, the enemy layer, the HUD and the bottom panel to
+// the front, in that order.
+void bring_battle_to_front();
 
 }  // namespace vx

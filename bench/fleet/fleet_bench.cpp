@@ -24,6 +24,7 @@
 #include "runtime/random.h"
 #include "runtime/render.h"
 #include "screen/bottom_panel.h"
+#include "screen/effects.h"
 #include "screen/hud.h"
 
 namespace vx {

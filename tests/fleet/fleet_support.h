@@ -13,6 +13,7 @@
 #include "runtime/audio.h"
 #include "runtime/headless/headless.h"
 #include "screen/bottom_panel.h"
+#include "screen/effects.h"
 #include "screen/hud.h"
 
 namespace vx::test {
