@@ -224,7 +224,7 @@ static_assert(in_position_order(), "the catalogue lists positions 1 to 58 in ord
 
 CraftItem* resolved(CraftItem** global) { return global ? *global : nullptr; }
 
-CraftSpec spec_of(const CatalogueRow& row) {
+CraftDefinition definition_of(const CatalogueRow& row) {
   return {.id = row.id,
           .name = row.name,
           .imageName = row.image,
@@ -274,22 +274,22 @@ void register_count_path(const std::string& prefix, CraftItem& (*find)(const std
 
 }  // namespace
 
-CraftItem* craft::addItem(const CraftSpec& spec) {
+CraftItem* craft::addItem(const CraftDefinition& definition) {
   auto item = std::make_unique<CraftItem>();
-  item->factoryAvailable = spec.factoryAvailable.value_or(true);
-  if (spec.craftable) {
-    item->parent1 = spec.parent1;
-    item->parent1count = spec.parent1count;
-    item->parent2 = spec.parent2;
-    item->parent2count = spec.parent2count;
+  item->factoryAvailable = definition.factoryAvailable.value_or(true);
+  if (definition.craftable) {
+    item->parent1 = definition.parent1;
+    item->parent1count = definition.parent1count;
+    item->parent2 = definition.parent2;
+    item->parent2count = definition.parent2count;
   }
-  item->id = spec.id;
-  item->craftable = spec.craftable;
-  item->name = selectLang(spec.name);
-  item->imageName = spec.imageName;
-  item->instantUsing = spec.instantUsing;
-  item->buyFunction = spec.buyFunction;
-  item->count = loadData(craft_key(spec.id)).value_or(0);
+  item->id = definition.id;
+  item->craftable = definition.craftable;
+  item->name = selectLang(definition.name);
+  item->imageName = definition.imageName;
+  item->instantUsing = definition.instantUsing;
+  item->buyFunction = definition.buyFunction;
+  item->count = loadData(craft_key(definition.id)).value_or(0);
   main.crafttable.push_back(std::move(item));
   return main.crafttable.back().get();
 }
@@ -301,7 +301,7 @@ std::optional<int> craftId2index(int id) {
 }
 
 void register_craft_catalogue() {
-  for (const CatalogueRow& row : catalogue) *row.item = craft::addItem(spec_of(row));
+  for (const CatalogueRow& row : catalogue) *row.item = craft::addItem(definition_of(row));
 }
 
 void register_craft_paths() {

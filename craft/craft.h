@@ -27,7 +27,7 @@ namespace vx {
 // ---- Catalogue (catalogue.cpp) -----------------------------------------------------------------
 
 // What a registration gives: the fields of an item record except its count.
-struct CraftSpec {
+struct CraftDefinition {
   int id = 0;
   TextPair name;                                 // picked once by selectLang
   std::string imageName;
@@ -44,7 +44,7 @@ struct CraftSpec {
 namespace craft {
 // Makes the record, reads its count from "craft_" + id (0 when missing or not a number) and
 // appends it to `main.crafttable`.
-CraftItem* addItem(const CraftSpec& spec);
+CraftItem* addItem(const CraftDefinition& definition);
 }  // namespace craft
 
 // The position of the first item with this id, or none.
