@@ -6,13 +6,18 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "client_address.h"
+#include "string_map.h"
 
 namespace vx::server {
 namespace {
@@ -25,13 +30,42 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t header_limit = 16 * 1024;
 constexpr std::size_t drain_limit = 16 * 1024 * 1024;
+constexpr std::size_t first_read_bytes = 4096;
+constexpr auto body_timeout = std::chrono::seconds(30);
 constexpr auto write_timeout = std::chrono::seconds(30);
 constexpr auto drain_timeout = std::chrono::seconds(5);
+
+// Open connections per client; taken at accept, given back when the connection ends.
+class ClientSlots {
+ public:
+  explicit ClientSlots(std::size_t cap) : cap_(cap) {}
+
+  bool take(const std::string& client) {
+    std::lock_guard lock(mutex_);
+    std::size_t& held = held_[client];
+    if (held >= cap_) return false;
+    ++held;
+    return true;
+  }
+  void give_back(const std::string& client) {
+    std::lock_guard lock(mutex_);
+    auto it = held_.find(client);
+    if (it != held_.end() && --it->second == 0) held_.erase(it);
+  }
+
+ private:
+  std::size_t cap_;
+  std::mutex mutex_;
+  StringMap<std::size_t> held_;
+};
 
 struct Shared {
   Service& service;
   AccessLog& log;
   std::chrono::seconds idle;
+  std::chrono::seconds header;
+  TrustedProxies proxies;
+  ClientSlots slots;
   std::atomic<std::size_t> connections{0};
 };
 
@@ -49,10 +83,19 @@ std::string path_of(beast::string_view target) {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket&& socket, Shared& shared) : stream_(std::move(socket)), shared_(shared) {
+  // slot: the client whose slot this connection holds, "" for a trusted proxy (not counted).
+  Session(tcp::socket&& socket, Shared& shared, net::ip::address peer, std::string slot)
+      : stream_(std::move(socket)),
+        shared_(shared),
+        peer_(peer),
+        slot_(std::move(slot)),
+        client_(slot_) {
     ++shared_.connections;
   }
-  ~Session() { --shared_.connections; }
+  ~Session() {
+    if (!slot_.empty()) shared_.slots.give_back(slot_);
+    --shared_.connections;
+  }
 
   void start() {
     net::dispatch(stream_.get_executor(),
@@ -60,11 +103,31 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
  private:
+  // A keep-alive connection waits up to the idle time for the next request to begin; a fresh
+  // one has only the header time, as its client connected to send a request.
   void read_next() {
     parser_.emplace();
     parser_->body_limit(body_limit);
     parser_->header_limit(header_limit);
-    stream_.expires_after(shared_.idle);
+    if (buffer_.size() > 0) return read_header();
+    stream_.expires_after(served_ ? shared_.idle : shared_.header);
+    stream_.async_read_some(buffer_.prepare(first_read_bytes),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec) return self->close();
+                              self->buffer_.commit(n);
+                              self->read_header();
+                            });
+  }
+
+  void read_header() {
+    stream_.expires_after(shared_.header);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            beast::bind_front_handler(&Session::on_header, shared_from_this()));
+  }
+
+  void on_header(beast::error_code ec, std::size_t) {
+    if (ec) return on_read(ec, 0);
+    stream_.expires_after(body_timeout);
     http::async_read(stream_, buffer_, *parser_,
                      beast::bind_front_handler(&Session::on_read, shared_from_this()));
   }
@@ -78,6 +141,7 @@ class Session : public std::enable_shared_from_this<Session> {
       return answer({400, "no"}, false);
     }
     stream_.expires_never();
+    served_ = true;
     auto& req = parser_->get();
     bool keep_alive = req.keep_alive();
     if (path_ == "/health") {
@@ -86,7 +150,13 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     if (!known_path(path_)) return answer({404, "no"}, keep_alive);
     if (req.method() != http::verb::post) return answer({405, "no"}, keep_alive);
-    shared_.service.handle(path_, req.body(), [self = shared_from_this(), keep_alive](Reply r) {
+    if (slot_.empty()) {
+      auto forwarded = req["X-Forwarded-For"];
+      client_ = client_key(shared_.proxies.client(
+          peer_, std::string_view(forwarded.data(), forwarded.size())));
+    }
+    shared_.service.handle(path_, req.body(), client_,
+                           [self = shared_from_this(), keep_alive](Reply r) {
       net::post(self->stream_.get_executor(), [self, keep_alive, r = std::move(r)]() mutable {
         self->answer(std::move(r), keep_alive);
       });
@@ -140,6 +210,10 @@ class Session : public std::enable_shared_from_this<Session> {
 
   beast::tcp_stream stream_;
   Shared& shared_;
+  net::ip::address peer_;
+  std::string slot_;
+  std::string client_;  // the client of the current request
+  bool served_ = false;  // a request was read on this connection
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> res_;
@@ -171,16 +245,26 @@ class Listener {
         retry_.async_wait([this](beast::error_code e) { if (!e) accept(); });
         return;
       }
-      if (shared_.connections < max_connections_) {
-        beast::error_code ignored;
-        s.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<Session>(std::move(s), shared_)->start();
-      }
+      admit(std::move(s));
       accept();
     });
   }
 
  private:
+  // A connection beyond the caps is closed at once.
+  void admit(tcp::socket s) {
+    beast::error_code ec;
+    auto peer = s.remote_endpoint(ec).address();
+    if (ec || shared_.connections >= max_connections_) return;
+    std::string slot;
+    if (!shared_.proxies.contains(peer)) {
+      slot = client_key(peer);
+      if (!shared_.slots.take(slot)) return;
+    }
+    s.set_option(tcp::no_delay(true), ec);
+    std::make_shared<Session>(std::move(s), shared_, peer, std::move(slot))->start();
+  }
+
   net::io_context& ioc_;
   tcp::acceptor acceptor_;
   net::steady_timer retry_;
@@ -214,9 +298,19 @@ void every_second(net::steady_timer& timer, AccessLog& log, Service& service) {
 
 }  // namespace
 
+std::size_t connections_per_client(const HttpOptions& options) {
+  return std::max<std::size_t>(
+      1, std::min(options.max_connections_per_address, options.max_connections / 4));
+}
+
 void serve_http(const HttpOptions& options, Service& service, AccessLog& log) {
   // Declared before the io_context: sessions still queued in it refer to it when it goes.
-  Shared shared{service, log, std::chrono::seconds(options.idle_timeout_s)};
+  Shared shared{service,
+                log,
+                std::chrono::seconds(options.idle_timeout_s),
+                std::chrono::seconds(options.header_timeout_s),
+                TrustedProxies(options.trusted_proxies),
+                ClientSlots(connections_per_client(options))};
   net::io_context ioc(options.threads);
   Listener listener(ioc, parse_listen(options.listen), shared, options.max_connections);
   auto at = listener.local();

@@ -5,7 +5,12 @@
 //   keep-alive clients (each game polls the chat every 5 s) cost memory, not threads. The
 //   network threads never touch the database: the service hands that to its worker pools and
 //   the answer comes back on the connection's strand.
-// - One request at a time per connection; a connection idle for idle_timeout is closed.
+// - One request at a time per connection. Between requests a keep-alive connection may idle
+//   for idle_timeout; once a request has begun (and on a fresh connection from the start) its
+//   header must arrive within header_timeout, so half-sent requests cannot hold slots.
+// - One client (client_address.h) holds at most max_connections_per_address connections, and
+//   never more than a quarter of max_connections, so no single host can shut everyone out.
+//   Trusted proxies carry many clients and are not capped.
 // - Bodies over 1 MiB are refused with 413 before they are read; the rest of such a body is
 //   read and dropped (up to a bound) so the client sees the answer rather than a reset.
 // - GET /health answers "ok" without any database work, for load balancers.
@@ -14,6 +19,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "access_log.h"
 #include "service.h"
@@ -24,8 +30,14 @@ struct HttpOptions {
   std::string listen = "127.0.0.1:8765";  // IP:PORT or [IPv6]:PORT; port 0 picks a free one
   int threads = 2;
   int idle_timeout_s = 75;
+  int header_timeout_s = 10;
   std::size_t max_connections = 20000;
+  std::size_t max_connections_per_address = 500;
+  std::vector<std::string> trusted_proxies;  // whose X-Forwarded-For names the client
 };
+
+// The connections one client may hold: its setting, at most a quarter of all (and at least 1).
+std::size_t connections_per_client(const HttpOptions& options);
 
 inline constexpr std::size_t body_limit = 1024 * 1024;
 

@@ -23,7 +23,14 @@ options:
   --hash-workers N         password hashing threads, 64 MiB each while busy (default 2)
   --queue N                requests waiting per pool before "busy" answers (default 4096)
   --idle-timeout SECONDS   close keep-alive connections idle this long (default 75)
+  --header-timeout SECONDS a request's header must arrive within this (default 10)
   --max-connections N      open connections at most (default 20000)
+  --max-connections-per-address N
+                           open connections of one client at most, never more than a
+                           quarter of --max-connections (default 500); an IPv6 client is
+                           counted by its /64
+  --trusted-proxy IP       a reverse proxy whose X-Forwarded-For names the client; its own
+                           connections are not capped (repeat for several)
   --access-log -|off|FILE  one line per request: time, path, status, duration (default -)
   --sqlite-sync normal|full
                            normal: a commit survives a killed server, a power cut may lose
@@ -62,8 +69,15 @@ Options parse_options(int argc, char** argv) {
       {"--queue", [&](const std::string& v) { o.service.queue_limit = positive("--queue", v); }},
       {"--idle-timeout",
        [&](const std::string& v) { o.http.idle_timeout_s = positive("--idle-timeout", v); }},
+      {"--header-timeout",
+       [&](const std::string& v) { o.http.header_timeout_s = positive("--header-timeout", v); }},
       {"--max-connections",
        [&](const std::string& v) { o.http.max_connections = positive("--max-connections", v); }},
+      {"--max-connections-per-address",
+       [&](const std::string& v) {
+         o.http.max_connections_per_address = positive("--max-connections-per-address", v);
+       }},
+      {"--trusted-proxy", [&](const std::string& v) { o.http.trusted_proxies.push_back(v); }},
       {"--access-log", [&](const std::string& v) { o.access_log = v; }},
       {"--sqlite-sync",
        [&](const std::string& v) {

@@ -7,6 +7,7 @@ namespace vx::server {
 struct Service::Call {
   const Endpoint* endpoint;
   Form form;
+  std::string client;
   std::string login;
   std::string pass;  // kept only while the pair still has to be verified
   bool verify = false;
@@ -47,13 +48,14 @@ void Service::stop() {
   hashers_.stop();
 }
 
-void Service::handle(std::string_view path, std::string_view body, ReplyFn done) {
+void Service::handle(std::string_view path, std::string_view body, std::string_view client,
+                     ReplyFn done) {
   auto form = parse_form(body);
   const Endpoint* endpoint = form ? find_endpoint(path, *form) : nullptr;
   if (!endpoint) return done({400, "no"});
 
   auto call = std::make_shared<Call>(
-      Call{endpoint, std::move(*form), {}, {}, false, false, std::move(done)});
+      Call{endpoint, std::move(*form), std::string(client), {}, {}, false, false, std::move(done)});
   bool hashing = endpoint->hashes;
   if (endpoint->access != Access::Open) {
     bool sender = endpoint->access == Access::Sender;

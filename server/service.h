@@ -36,8 +36,10 @@ class Service {
  public:
   Service(const ServiceOptions& options, const Clock& clock);
 
-  // Network thread: answers through done, from a worker thread or before returning.
-  void handle(std::string_view path, std::string_view body, ReplyFn done);
+  // Network thread: answers through done, from a worker thread or before returning. client:
+  // who sent it (client_address.h), for the guess throttles.
+  void handle(std::string_view path, std::string_view body, std::string_view client,
+              ReplyFn done);
   // About once a second (network thread): storage upkeep on a database worker, one at a time.
   void tidy_storage();
   // Finishes the queued work and stops the pools.

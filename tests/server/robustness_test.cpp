@@ -1,5 +1,9 @@
 // Hostile input, SQL-injection texts, and a server killed in the middle of saving.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -101,6 +105,48 @@ TEST_F(ServerSuite, ManySmallFieldsAreRefusedAtOnce) {
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(healthy(client_));
   done = true;
   for (auto& t : flooders) t.join();
+}
+
+// A raw connection from a loopback address, with text sent and nothing more.
+int half_sent_request(const char* from, unsigned short port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, from, &a.sin_addr);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  a.sin_port = htons(port);
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const char head[] = "POST /vexilon/try_login.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  EXPECT_EQ(send(fd, head, sizeof head - 1, 0), static_cast<ssize_t>(sizeof head - 1));
+  return fd;
+}
+
+// True while the server keeps the connection open (nothing to read, no end of stream).
+bool still_open(int fd) {
+  char c;
+  return recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && errno == EAGAIN;
+}
+
+// One host holding half-sent requests once shut everyone out. With 20 slots, one client holds
+// at most a quarter of them and another host still gets every request answered.
+TEST_F(ServerSuite, OneHostCannotHoldEverySlot) {
+  ServerProcess small("slots.db");
+  small.start({"--max-connections", "20"});
+  std::vector<int> held;
+  for (int i = 0; i < 20; ++i) held.push_back(half_sent_request("127.0.0.2", small.port()));
+  int answered = 0;
+  for (int i = 0; i < 60; ++i) {
+    HttpClient c(small.port());
+    try {
+      answered += c.post("/chat/try_load.php", {{"login", "Guest"}, {"pass", "427"}}).status == 200;
+    } catch (const std::exception&) {
+    }
+  }
+  EXPECT_EQ(answered, 60);
+  EXPECT_EQ(std::count_if(held.begin(), held.end(), still_open), 5)
+      << "the first quarter of the slots stays with the slow host";
+  for (int fd : held) close(fd);
 }
 
 // Each text goes where a player could type it and must come back as plain text, with every

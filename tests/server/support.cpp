@@ -37,8 +37,13 @@ struct HttpClient::Impl {
   bool connected = false;
 };
 
-HttpClient::HttpClient(unsigned short port) : port_(port), impl_(std::make_unique<Impl>()) {}
+HttpClient::HttpClient(unsigned short port, std::string from)
+    : port_(port), from_(std::move(from)), impl_(std::make_unique<Impl>()) {}
 HttpClient::~HttpClient() = default;
+
+void HttpClient::set_header(const std::string& name, const std::string& value) {
+  headers_.emplace_back(name, value);
+}
 
 Answer HttpClient::post(const std::string& path, const Fields& fields) {
   return send("POST", path, form_body(fields));
@@ -62,6 +67,8 @@ Answer HttpClient::exchange(const std::string& method, const std::string& path,
     beast::error_code ignored;
     s.socket().close(ignored);
     impl_->buffer.clear();
+    s.socket().open(net::ip::tcp::v4());
+    s.socket().bind(net::ip::tcp::endpoint(net::ip::make_address(from_), 0));
     s.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
     impl_->connected = true;
   }
@@ -69,6 +76,7 @@ Answer HttpClient::exchange(const std::string& method, const std::string& path,
   req.set(http::field::host, "127.0.0.1");
   req.set("Content-Type", "application/x-www-form-urlencoded");
   req.set("Accept-Language", "en-US");
+  for (const auto& [name, value] : headers_) req.set(name, value);
   req.body() = body;
   req.prepare_payload();
   s.expires_after(std::chrono::seconds(60));
@@ -133,10 +141,11 @@ int spawn(const std::vector<std::string>& args, pid_t& pid, bool with_stderr) {
 
 }  // namespace
 
-void ServerProcess::start() {
-  int out = spawn({server_binary(), "--listen", "127.0.0.1:0", "--db", db_url_, "--access-log",
-                   temp_dir() + "/access.log"},
-                  pid_, false);
+void ServerProcess::start(const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {server_binary(), "--listen", "127.0.0.1:0", "--db", db_url_,
+                                   "--access-log", temp_dir() + "/access.log"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  int out = spawn(args, pid_, false);
   // The server says where it listens once it is ready; wait for that line (or its exit).
   std::string line;
   pollfd p{out, POLLIN, 0};

@@ -29,8 +29,13 @@ struct Answer {
 
 class HttpClient {
  public:
-  explicit HttpClient(unsigned short port);
+  // from: the loopback address the client connects from (any of 127.0.0.0/8), so tests can
+  // play several hosts.
+  explicit HttpClient(unsigned short port, std::string from = "127.0.0.1");
   ~HttpClient();
+
+  // A header sent with every request from now on (besides the game's two).
+  void set_header(const std::string& name, const std::string& value);
 
   // POST path with the fields form-encoded; reconnects when the server closed the connection.
   Answer post(const std::string& path, const Fields& fields);
@@ -41,6 +46,8 @@ class HttpClient {
   Answer exchange(const std::string& method, const std::string& path, const std::string& body);
 
   unsigned short port_;
+  std::string from_;
+  Fields headers_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -53,7 +60,8 @@ class ServerProcess {
   explicit ServerProcess(const std::string& sqlite_name = "server.db");
   ~ServerProcess();
 
-  void start();
+  // extra: options added to the server's command line.
+  void start(const std::vector<std::string>& extra = {});
   void kill_hard();  // SIGKILL, then reaps it
   void stop();       // SIGTERM, then reaps it
   bool running() const { return pid_ > 0; }
