@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -124,6 +125,8 @@ std::variant<double, std::string> round(std::optional<double> x);
 std::string language_for(std::string_view preference);
 // Start-up: logs "PREF LANG = " and fixes `language` ("eng" when the platform gives none).
 void choose_language(std::optional<std::string> preference);
+// The platform's preferred language, none when it gives none.
+std::optional<std::string> platform_language();
 // A floating message that rises by 0.1 VH and fades out over duration_ms; x defaults to W/2,
 // y to 0.2 VH.
 void show_add_string(const std::string& text, double duration_ms = 1000,
@@ -177,6 +180,12 @@ struct OfflineBonus {
 OfflineBonus offline_bonus(double away, bool on_resume);
 // Pays the bonus for the time since "ostime", shows its alert and rewrites "ostime".
 void pay_offline_bonus(bool on_resume);
+// What the income clock tells the layers above it; the composition root wires them at start-up.
+struct IncomeClockListeners {
+  std::function<void()> balance_changed;  // after each tick's gain, before the cap
+  std::function<void()> resumed;          // one second after a resume
+};
+void set_income_clock_listeners(IncomeClockListeners listeners);
 // Start-up: the income tick every 200 ms and the autosave every 60 s.
 void start_income_clock();
 // Start-up: the suspend save and the resume bonus on the device's events.

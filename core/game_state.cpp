@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/core.h"
+#include "runtime/console.h"
 #include "runtime/credentials.h"
 #include "runtime/device.h"
 #include "runtime/random.h"
+#include "runtime/system.h"
 
 namespace vx {
 
@@ -35,6 +37,17 @@ double compute_size_coeff(std::optional<double> width_in, std::optional<double> 
   if (simulator) return 0.75;
   double shorter = std::max(3.0, std::min(width_in.value_or(3), height_in.value_or(3)));
   return 3 / shorter;
+}
+
+void set_size_coeff() {
+  std::optional<rt::DisplayInches> inches = rt::display_inches();
+  std::optional<double> width, height;
+  if (inches) {
+    width = inches->width;
+    height = inches->height;
+  }
+  size_coeff = compute_size_coeff(width, height, rt::is_simulator());
+  rt::console("size_loeff = " + number_text(size_coeff));
 }
 
 bool is_new_year(int day_of_year) { return day_of_year > 360 || day_of_year < 7; }

@@ -1,9 +1,9 @@
 // The clock of the game: the 200 ms income tick, the 60 s autosave with its +3 s and +6 s
 // groups, the save at suspend and the offline bonus at start-up and on resume.
 //
-// Owns the timers of the income tick and the autosave (started once, never cancelled) and the
-// save document "ostime", the wall-clock second of the last save that the offline bonus counts
-// from.
+// Owns the timers of the income tick and the autosave (started once, never cancelled), the
+// listeners the composition root gives it, and the save document "ostime", the wall-clock second
+// of the last save that the offline bonus counts from.
 #include <cmath>
 
 #include "core/core.h"
@@ -12,8 +12,6 @@
 #include "runtime/settings.h"
 #include "runtime/timers.h"
 #include "runtime/ui.h"
-#include "screen/hud.h"
-#include "screen/background.h"
 
 namespace vx {
 
@@ -21,6 +19,12 @@ namespace {
 
 constexpr double tick_s = 0.2;
 constexpr double hour_s = 3600;
+
+IncomeClockListeners listeners;
+
+void tell(const std::function<void()>& listener) {
+  if (listener) listener();
+}
 
 double wall_seconds() { return std::floor(rt::wall_clock()); }
 
@@ -32,7 +36,7 @@ void show_bonus_alert(const std::string& title, double bonus) {
 }
 
 void on_resume() {
-  rt::after(1000, bg_init);
+  rt::after(1000, [] { tell(listeners.resumed); });
   pay_offline_bonus(true);
 }
 
@@ -44,7 +48,7 @@ void income_tick() {
                 main.timeacsrate;
   main.energyNumber += gain;
   main.energyNumberEver += gain;
-  energy_caption.update();
+  tell(listeners.balance_changed);
   main.seconds += tick_s;
   main.secoftimeacs -= tick_s;
   if (main.secoftimeacs <= 0) {
@@ -115,6 +119,8 @@ void pay_offline_bonus(bool on_resume) {
     show_bonus_alert(on_resume ? rt::settings().resumeBonusTitle : "Welcome back", paid.bonus);
   saveData("ostime", now);
 }
+
+void set_income_clock_listeners(IncomeClockListeners given) { listeners = std::move(given); }
 
 void start_income_clock() {
   rt::every(200, income_tick);

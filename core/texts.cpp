@@ -5,6 +5,7 @@
 // C locale, so a locale set by a library can never turn the decimal point into a comma.
 #include "core/core.h"
 #include "runtime/console.h"
+#include "runtime/system.h"
 
 #include <charconv>
 #include <cmath>
@@ -88,6 +89,12 @@ void choose_language(std::optional<std::string> preference) {
   std::string pref = preference.value_or("eng");
   rt::console("PREF LANG = " + pref);
   language = language_for(pref);
+}
+
+std::optional<std::string> platform_language() {
+  const std::string& preferred = rt::preferred_language();
+  if (preferred.empty()) return std::nullopt;
+  return preferred;
 }
 
 std::string format_number(double given) {

@@ -1,11 +1,11 @@
-// The HUD: owns the display layers and the energy and EPS captions.
+// The HUD: owns the display layers, the energy and EPS captions and the energy caption's
+// listener.
 #include "screen/hud.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/core.h"
-#include "fleet/fleet.h"
 
 namespace vx {
 
@@ -19,6 +19,7 @@ EpsCaption eps_caption;
 
 namespace {
 
+std::function<void()> energy_caption_listener;
 
 rt::Obj named_group(const char* name) {
   rt::Obj group = rt::new_group();
@@ -56,7 +57,11 @@ std::string eps_caption_text() {
 void EnergyCaption::update() {
   if (!rt::exists(text)) return;
   text->setText(energy_caption_text());
-  update_zahvat();
+  if (energy_caption_listener) energy_caption_listener();
+}
+
+void set_energy_caption_listener(std::function<void()> listener) {
+  energy_caption_listener = std::move(listener);
 }
 
 void EpsCaption::update() {

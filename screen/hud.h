@@ -5,6 +5,7 @@
 // (`main.player_ship`). The captions live in overlay_layer for the whole run.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "runtime/display.h"
@@ -20,7 +21,7 @@ extern rt::Obj laser_group;     // the flagship's two beams
 // A caption of the HUD: its text object and the refresh that rewrites it.
 struct EnergyCaption {
   rt::Obj text;
-  void update();                // from `main.energyNumber`
+  void update();                // from `main.energyNumber`, then tells its listener
 };
 struct EpsCaption {
   rt::Obj text;
@@ -28,6 +29,10 @@ struct EpsCaption {
 };
 extern EnergyCaption energy_caption;
 extern EpsCaption eps_caption;
+
+// What every refresh of the energy caption updates after its text (the conquest bar); the
+// composition root wires it at start-up.
+void set_energy_caption_listener(std::function<void()> listener);
 
 // The texts the captions show for the live state.
 std::string energy_caption_text();

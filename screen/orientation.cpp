@@ -21,7 +21,6 @@ TiltWeights tilt_weights;
 
 namespace {
 
-
 struct OrientationRow {
   const char* name;
   bool landscape;

@@ -26,7 +26,6 @@ namespace {
 
 constexpr double slide_ms = 300;
 
-
 bool collapsed = false;
 
 double top_window_extra() { return 0.05 * VH(); }

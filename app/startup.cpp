@@ -1,15 +1,17 @@
-// The start-up run: reads the saved game into `main`, builds the screen and starts the timers.
-// It runs once, before any timer, touch or network answer; afterwards the game lives only in
-// callbacks. Steps of subsystems that are not part of the game yet have no line here; each
-// joins the list at its place in the order (chat bar, craft catalogue, enemy generators, planet
-// and turret loops, chat and online refresh).
+// The composition root: the start-up run and the wiring between the subsystems. This is the one
+// place that knows every folder; everything else includes only the folders below its own
+// (README, Layout).
+//
+// run_startup is the game's own start-up order, one line per step, numbered as the game numbers
+// them. It runs once, before any timer, touch or network answer; afterwards the game lives only
+// in callbacks. A subsystem joins with its step at its number: the places of the steps still to
+// come are marked below. wire_subsystems gives the lower folders the listeners through which
+// they tell the higher ones, so that no include has to point up.
 #include "app/game_entry.h"
 #include "core/core.h"
 #include "fleet/fleet.h"
 #include "runtime/clock.h"
-#include "runtime/console.h"
 #include "runtime/physics.h"
-#include "runtime/system.h"
 #include "screen/background.h"
 #include "screen/bottom_panel.h"
 #include "screen/flagship.h"
@@ -24,26 +26,17 @@ namespace vx {
 
 namespace {
 
-std::optional<std::string> platform_language() {
-  const std::string& preferred = rt::preferred_language();
-  if (preferred.empty()) return std::nullopt;
-  return preferred;
+void wire_subsystems() {
+  // The income tick shows the new balance; a resume rebuilds the background a second later.
+  set_income_clock_listeners({.balance_changed = [] { energy_caption.update(); }, .resumed = bg_init});
+  // Every refresh of the energy caption updates the conquest bar.
+  set_energy_caption_listener(update_zahvat);
 }
 
 }  // namespace
 
-void set_size_coeff() {
-  std::optional<rt::DisplayInches> inches = rt::display_inches();
-  std::optional<double> width, height;
-  if (inches) {
-    width = inches->width;
-    height = inches->height;
-  }
-  size_coeff = compute_size_coeff(width, height, rt::is_simulator());
-  rt::console("size_loeff = " + number_text(size_coeff));
-}
-
 void run_startup() {
+  wire_subsystems();
   // 1. Platform: 30 frames per second, multi-touch and no status bar are the runtime's own.
   rt::set_gravity(0, 3);
   // 2. The rate-me state; the language.
@@ -56,6 +49,7 @@ void run_startup() {
   main = Main{};
   new_year = is_new_year(rt::day_of_year());
   take_first_orientation_flag();
+  // 5. The chat bar (online/) joins here, before the power caption.
   // 6, 7. The saved game.
   load_game_state();
   load_parameters();
@@ -64,6 +58,9 @@ void run_startup() {
   create_power_caption();
   // 9. The power caption's refresh.
   start_power_caption_refresh();
+  // 10. The bomb launchers and the craft catalogue (craft/) join here, before the first
+  //     background, which needs the catalogue's dark energy count.
+  // 11. The meteor, alien and separatist generators (enemies/) join here.
   // 12. The first background.
   bg_init();
   // 13. The flagship, the swipe trail and the captions.
@@ -91,10 +88,13 @@ void run_startup() {
   load_sounds_and_start_music();
   // 19. Side buttons.
   letsmakebuttons();
+  // 20. The planet mining and factory loops (fleet/), then the turret loop (craft/), join here.
   // 21. The rate-me check.
   tryToRateMe();
   // 22. The touch counter.
   register_touch_counter();
+  // 23. The chat refresh (online/) joins here.
+  // 24. The online refresh (online/) joins here.
   // 25. Orientation handling.
   start_orientation_handling();
   register_driver_paths();
