@@ -1,0 +1,158 @@
+// Online services: the server protocol and the online refresh, accounts, the server save table,
+// dark energy and finished game cycles.
+//
+// Design decisions:
+// - Every request is one asynchronous form-encoded POST through the runtime's HTTP client; its
+//   handler runs later on the event thread. Nothing waits for an answer, nothing is queued,
+//   retried or cancelled: a lost request is simply lost.
+// - Nothing of a request (address, body, login, password) is written to the console.
+// - Operations that need the account take login and password as optionals and return at once,
+//   sending nothing, unless both are given.
+// - Answers are outside input. Words match exactly; numbers must be finite; JSON is refused
+//   beyond a nesting of 64 before any document is built; a save record is read whole into a
+//   copy before any of it reaches `main` or the save store.
+// - The password lives only in the protected credential store (runtime/credentials.h), under
+//   "pass"; the login in the save document "login".
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/core.h"
+#include "runtime/http.h"
+
+namespace vx {
+
+using Json = nlohmann::json;
+
+// ---------------------------------------------------------------------------------------------
+// Protocol (protocol.cpp)
+
+// Form fields in body order: name, value.
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+using AnswerHandler = rt::HttpHandler;  // (transport_error, answer text)
+
+// The body of a request: name=value joined by "&", both percent-encoded.
+std::string form_body(const FormFields& fields);
+// POSTs the fields to serverBaseAddress + path with exactly the game's two headers.
+void send_request(std::string_view path, const FormFields& fields, AnswerHandler on_answer);
+
+// Logged in: both `main.login` and `main.pass` are present.
+bool logged_in();
+// The account's pair when both are given.
+struct Account {
+  std::string login;
+  std::string pass;
+};
+std::optional<Account> account_of(const std::optional<std::string>& login,
+                                  const std::optional<std::string>& password);
+// The fields "login" and "pass" that lead most requests.
+FormFields account_fields(const Account& account);
+
+// A number answer: the text read as a finite decimal number, else none.
+std::optional<double> answer_number(const std::string& text);
+// A JSON answer: the decoded document, or none when it does not decode or nests beyond 64.
+std::optional<Json> answer_json(const std::string& text);
+// A JSON value read as a finite number: a JSON number, or a text holding a decimal number.
+std::optional<double> json_number(const Json& value);
+
+// The clan record "VAR_NAME=…VAR_SLOGAN=…VAR_TAX=…VAR_LID=…"; each part runs to the next marker,
+// the leader's login to the end. None unless all four markers stand in this order.
+struct ClanRecord {
+  std::string name;
+  std::string slogan;
+  std::optional<double> tax;  // none when the fee is not a number
+  std::string leader;
+};
+std::optional<ClanRecord> parse_clan_record(const std::string& text);
+
+// An alert of the online services: the title, one message by the language and "OK".
+void online_alert(const std::string& title, const TextPair& message);
+
+// Messages several operations share.
+extern const TextPair server_not_responding;  // transport error of saves, posts, writes, credits
+extern const TextPair promo_not_responding;   // transport error of a promo code
+extern const TextPair save_error;             // refusal of a save or a dark energy or cycle write
+extern const TextPair log_in_please;          // an account action while logged out
+// Transport errors of the six operations that name themselves.
+extern const TextPair makeLogin_not_responding;
+extern const TextPair makeRegister_not_responding;
+extern const TextPair loadSave_not_responding;
+extern const TextPair try_create_clan_not_responding;
+extern const TextPair try_join_clan_not_responding;
+extern const TextPair tryToLeaveClan_not_responding;
+
+// One refresh of the online state: the achievement sync and the dark energy read, sent at once.
+void refresh_online_state();
+// Start-up: a refresh 500 ms from now if logged in, then every 60 s while logged in at the
+// tick, its reads 1, 2, ... seconds after it.
+void start_online_refresh();
+
+// ---------------------------------------------------------------------------------------------
+// Accounts (accounts.cpp)
+
+// Sends the typed pair to be registered; does not log in.
+void makeRegister(const std::string& login, const std::string& password);
+// Tries the typed pair; on "ok" it becomes the account, stored in the credential store and the
+// document "login".
+void makeLogin(const std::string& login, const std::string& password);
+// Log-out's account part: the pair leaves `main`, then the stored password, then "login".
+void forget_account();
+// Start-up, before the credentials are read: a plain document "pass" moves into the credential
+// store and is deleted.
+void migrate_plain_password();
+
+// ---------------------------------------------------------------------------------------------
+// Save table and server save/load (save_table.cpp)
+
+// The JSON text of the save table built from the game state.
+std::string makeSaveTable();
+extern const TextPair progress_saved;  // the alert of a successful save
+
+// Uploads the save table; its alerts tell the outcome.
+void saveSave(const std::optional<std::string>& login, const std::optional<std::string>& password);
+// Downloads the save record and applies it in place of the progress on the device.
+void loadSave(const std::optional<std::string>& login, const std::optional<std::string>& password);
+// Applies a decoded record to the game state and the save store; a non-object applies nothing.
+void applySaveTable(const Json& record);
+// The silent achievement sync: the server record's achievements merged into the game state.
+void loadAchievState(const std::optional<std::string>& login,
+                     const std::optional<std::string>& password);
+void applyAchievStateTable(const Json& record);
+
+// ---------------------------------------------------------------------------------------------
+// Dark energy and game cycles (dark_energy.cpp)
+
+using ListHandler = std::function<void(const std::optional<Json>& list)>;
+using ValueHandler = std::function<void(double value)>;
+using FailureHandler = std::function<void()>;
+
+// The cycle check: the finished-cycle list, refused with the "Hack" alert while it holds the
+// current id. on_list gets the list, or none when the answer was not a JSON array.
+void loadgamecycleid(const std::optional<std::string>& login,
+                     const std::optional<std::string>& password, ListHandler on_list,
+                     FailureHandler on_failure = nullptr);
+// Appends id to the finished-cycle list on the server.
+void savegamecycleid(const std::optional<std::string>& login,
+                     const std::optional<std::string>& password, double id);
+// Reads the balance after the cycle check into the Dark Energy count.
+void loadDarkEnergy(const std::optional<std::string>& login,
+                    const std::optional<std::string>& password, ValueHandler on_value = nullptr,
+                    FailureHandler on_failure = nullptr);
+// Writes the balance.
+void saveDarkEnergy(const std::optional<std::string>& login,
+                    const std::optional<std::string>& password, double value);
+// Credits another player from the player's own account.
+void addDarkEnergy(const std::optional<std::string>& recipient, std::optional<double> amount);
+// A purchase with dark energy: reads the balance, writes it less the price and sets the Dark
+// Energy count to the same; then `paid` runs with the new balance. A failed read, or a balance
+// below the price, writes nothing and calls `failed`.
+void spend_dark_energy(double price, ValueHandler paid, FailureHandler failed = nullptr);
+
+}  // namespace vx

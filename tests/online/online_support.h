@@ -1,0 +1,111 @@
+// Shared by the online tests: the core fixture (temporary documents and config directories, the
+// simulated clock, the credential file), a real vexilon-server on loopback with a temporary
+// SQLite file, a direct HTTP client to look at what the server holds, and the start-up of the
+// parts the online services touch.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "../core/support.h"
+#include "../server/support.h"
+#include "craft/craft.h"
+#include "online/online.h"
+#include "runtime/loop.h"
+#include "runtime/settings.h"
+#include "scripted_peer.h"
+#include "screen/background.h"
+#include "screen/hud.h"
+
+namespace vx::test {
+
+class OnlineTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ::setenv("VX_SERVER_BIN", VX_SERVER_BIN, 0);
+  }
+
+  // The game's serverBaseAddress points at this loopback port.
+  void use_port(unsigned short port) {
+    std::string file = config.path() + "/test-settings.json";
+    std::ofstream(file) << rt::Json{{"serverBaseAddress",
+                                     "http://127.0.0.1:" + std::to_string(port)}}.dump();
+    rt::load_settings(file);
+  }
+  void start_server() {
+    server.start();
+    use_port(server.port());
+  }
+  // A port where nobody listens: every request there is a transport error.
+  void use_closed_port() {
+    unsigned short port;
+    {
+      ScriptedPeer gone;
+      port = gone.port();
+    }
+    use_port(port);
+  }
+
+  // The start-up of what the online services touch: the saved game, the display layers, the
+  // craft catalogue and the first background.
+  void start_online_game() {
+    rt::run_startup_once(+[] {
+      load_game_state();
+      load_parameters();
+      create_layers();
+      register_craft_catalogue();
+      bg_init();
+    });
+  }
+
+  // Lets every request in flight be answered and handled, and the requests those handlers send
+  // in turn, without moving the simulated clock. An answer can arrive before the next look, so
+  // the rounds do not stop at the first idle moment; no chain of the game's requests is longer
+  // than a few.
+  void deliver() {
+    for (int round = 0; round < 10; ++round) {
+      ASSERT_TRUE(rt::wait_external_idle(60)) << "a request got no answer within a minute";
+      rt::run_posted();
+    }
+    ASSERT_TRUE(rt::wait_external_idle(0)) << "the answers kept sending requests";
+  }
+
+  // The open alerts as "title|message", oldest first; closes them.
+  std::vector<std::string> take_alerts() {
+    std::vector<std::string> out;
+    for (const rt::AlertInfo& a : rt::open_alerts()) out.push_back(a.title + "|" + a.message);
+    rt::clear_alerts();
+    return out;
+  }
+
+  // An account made on the server directly, and the game logged in with it.
+  void log_in_as(const std::string& login, const std::string& pass) {
+    ASSERT_EQ(post("/vexilon/try_register.php", {{"login", login}, {"pass", pass}}), "ok");
+    main.login = login;
+    main.pass = pass;
+  }
+
+  // What the server answers to a request sent past the game.
+  std::string post(const std::string& path, const Fields& fields) {
+    if (!client) client = std::make_unique<HttpClient>(server.port());
+    return client->post(path, fields).body;
+  }
+  std::string server_balance() {
+    return post("/vexilon/try_load_darkenergy.php", {{"login", *main.login}, {"pass", *main.pass}});
+  }
+  // Raises the balance one by one, as the server lets a player's own writes do.
+  void raise_balance_to(int balance) {
+    for (int b = 1; b <= balance; ++b)
+      ASSERT_EQ(post("/vexilon/try_save_darkenergy.php",
+                     {{"login", *main.login}, {"pass", *main.pass}, {"darkenergy", std::to_string(b)}}),
+                "ok");
+  }
+
+  ServerProcess server;
+  std::unique_ptr<HttpClient> client;
+};
+
+}  // namespace vx::test
