@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "text.h"
+#include "throttle.h"
 
 namespace vx::server {
 namespace {
@@ -58,13 +59,13 @@ Accounts::Check Accounts::quick_check(std::string_view login, std::string_view p
       return Check::Verified;
     }
   }
-  if (auto it = failures_.find(login); it != failures_.end()) {
-    if (it->second.locked_until_ms > now) return Check::Refused;
-  }
   return Check::NeedsHash;
 }
 
-bool Accounts::verify(Db& db, std::string_view login, std::string_view pass) {
+bool Accounts::verify(Db& db, std::string_view login, std::string_view pass,
+                      std::string_view client) {
+  std::int64_t now = clock_.wall_ms();
+  if (!password_guess_allowed(db, client, login, now)) return false;
   auto rows = db.query("SELECT pass_hash FROM accounts WHERE login = ?", {login});
   std::string pass_copy(pass);  // libsodium wants a NUL-terminated password
   bool ok = !rows.empty() &&
@@ -73,8 +74,9 @@ bool Accounts::verify(Db& db, std::string_view login, std::string_view pass) {
   sodium_memzero(pass_copy.data(), pass_copy.size());
   if (ok) {
     remember(login, pass);
+    password_guess_succeeded(db, client, login);
   } else {
-    record_failure(login);
+    password_guess_failed(db, client, login, now);
   }
   return ok;
 }
@@ -100,40 +102,14 @@ std::string Accounts::register_account(Db& db, std::string_view login, std::stri
   return "ok";
 }
 
-template <class Map>
-void Accounts::forget_expired(Map& map, std::int64_t now) {
-  if (map.size() <= sweep_above) return;
-  std::erase_if(map, [&](const auto& entry) {
-    if constexpr (std::is_same_v<typename Map::mapped_type, Remembered>) {
-      return entry.second.expires_ms <= now;
-    } else {
-      return entry.second.locked_until_ms <= now &&
-             entry.second.window_start_ms + failure_window_ms <= now;
-    }
-  });
-}
-
 void Accounts::remember(std::string_view login, std::string_view pass) {
   Digest d = digest(login, pass);
   std::int64_t now = clock_.steady_ms();
   std::lock_guard lock(mutex_);
-  forget_expired(remembered_, now);
+  if (remembered_.size() > sweep_above) {
+    std::erase_if(remembered_, [&](const auto& entry) { return entry.second.expires_ms <= now; });
+  }
   remembered_[std::string(login)] = Remembered{d, now + remember_ms};
-}
-
-void Accounts::record_failure(std::string_view login) {
-  std::int64_t now = clock_.steady_ms();
-  std::lock_guard lock(mutex_);
-  forget_expired(failures_, now);
-  Failures& f = failures_[std::string(login)];
-  if (now - f.window_start_ms >= failure_window_ms) {
-    f.window_start_ms = now;
-    f.count = 0;
-  }
-  if (++f.count >= max_failures) {
-    f.locked_until_ms = now + lockout_ms;
-    f.count = 0;
-  }
 }
 
 }  // namespace vx::server

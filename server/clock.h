@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vx::server {
 
@@ -14,5 +15,17 @@ class Clock {
 
 // The real clocks.
 const Clock& system_clock();
+
+// For tests of a running server: the real clocks, with wall time moved on by the milliseconds
+// written in a file, read anew at every reading (no file or no number: no shift). Stored
+// times (balance raises, guess counts, chat posts) follow it; in-memory expiries do not.
+class ShiftedClock final : public Clock {
+ public:
+  explicit ShiftedClock(std::string path) : path_(std::move(path)) {}
+  std::int64_t wall_ms() const override;
+
+ private:
+  std::string path_;
+};
 
 }  // namespace vx::server

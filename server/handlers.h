@@ -20,6 +20,7 @@ struct Request {
   bool guest = false;
   std::int64_t now_ms = 0;  // wall clock
   Accounts* accounts = nullptr;
+  std::string_view client;  // who sent it (client_address.h)
 };
 
 using Handler = std::string (*)(Db& db, const Request& req);

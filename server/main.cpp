@@ -26,7 +26,8 @@ int serve(const vx::server::Options& o) {
     migrate(*db);
   }
   AccessLog log(o.access_log);
-  Service service(o.service, system_clock());
+  ShiftedClock shifted(o.test_clock_file);
+  Service service(o.service, o.test_clock_file.empty() ? system_clock() : shifted);
   serve_http(o.http, service, log);
   return 0;
 }

@@ -32,6 +32,7 @@ options:
   --trusted-proxy IP       a reverse proxy whose X-Forwarded-For names the client; its own
                            connections are not capped (repeat for several)
   --access-log -|off|FILE  one line per request: time, path, status, duration (default -)
+  --test-clock-file FILE   tests only: wall time runs ahead by the milliseconds in FILE
   --sqlite-sync normal|full
                            normal: a commit survives a killed server, a power cut may lose
                            the last ones; full: wait for the disk on every commit (default
@@ -79,6 +80,7 @@ Options parse_options(int argc, char** argv) {
        }},
       {"--trusted-proxy", [&](const std::string& v) { o.http.trusted_proxies.push_back(v); }},
       {"--access-log", [&](const std::string& v) { o.access_log = v; }},
+      {"--test-clock-file", [&](const std::string& v) { o.test_clock_file = v; }},
       {"--sqlite-sync",
        [&](const std::string& v) {
          if (v != "normal" && v != "full") {

@@ -14,6 +14,7 @@ struct Options {
   HttpOptions http;
   ServiceOptions service;
   std::string access_log = "-";
+  std::string test_clock_file;  // tests only: ShiftedClock's file
   std::string uses;  // promo add --uses
   std::string gift;  // promo add --gift
   bool help = false;

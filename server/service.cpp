@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "throttle.h"
+
 namespace vx::server {
 
 struct Service::Call {
@@ -35,6 +37,11 @@ void Service::tidy_storage() {
   bool queued = workers_.submit([this](Db& db) {
     try {
       db.tidy();
+      std::int64_t now = clock_.wall_ms();
+      if (now >= next_forget_ms_) {
+        forget_old_guesses(db, now);
+        next_forget_ms_ = now + minute_ms;
+      }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "vexilon-server: storage upkeep failed: %s\n", e.what());
     }
@@ -84,10 +91,10 @@ void Service::handle(std::string_view path, std::string_view body, std::string_v
 void Service::run(const Call& call, Db& db) {
   Reply reply;
   try {
-    if (call.verify && !accounts_.verify(db, call.login, call.pass)) {
+    if (call.verify && !accounts_.verify(db, call.login, call.pass, call.client)) {
       reply.body = "no";
     } else {
-      Request req{call.form, call.login, call.guest, clock_.wall_ms(), &accounts_};
+      Request req{call.form, call.login, call.guest, clock_.wall_ms(), &accounts_, call.client};
       reply.body = call.endpoint->handler(db, req);
     }
   } catch (const std::exception& e) {

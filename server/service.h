@@ -51,6 +51,7 @@ class Service {
 
   const Clock& clock_;
   std::atomic<bool> tidying_{false};
+  std::int64_t next_forget_ms_ = 0;  // upkeep only: when old guess counts are dropped next
   Accounts accounts_;
   WorkPool workers_;
   WorkPool hashers_;

@@ -103,6 +103,15 @@ const std::vector<std::vector<std::string_view>> migrations = {
         " uses_left BIGINT NOT NULL,"
         " gift TEXT NOT NULL)",
     },
+    {
+        // Wrong password and promo code guesses per client and per (login, client) pair
+        // (throttle.h), so that every server process on the database slows them alike.
+        "CREATE TABLE guesses ("
+        " key TEXT PRIMARY KEY,"
+        " failures BIGINT NOT NULL,"
+        " last_ms BIGINT NOT NULL)",
+        "CREATE INDEX guesses_by_time ON guesses (last_ms)",
+    },
 };
 
 std::string with_serial(std::string_view sql, std::string_view serial) {

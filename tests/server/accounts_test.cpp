@@ -1,4 +1,4 @@
-// Registering, logging in, the lock-out after failed attempts, and what the guest may do.
+// Registering, logging in, the throttling of wrong passwords, and what the guest may do.
 #include "server_suite.h"
 
 namespace vx::test {
@@ -48,24 +48,43 @@ TEST_F(ServerSuite, RegisterAcceptsOnlyLettersAndDigits) {
   EXPECT_EQ(ask(login_path, {{"login", cyrillic32}, {"pass", "пароль"}}), "ok");
 }
 
-// The lock-out is seen from a second server on the same database that never saw the pair, so
-// no remembered pair lets the right password through.
-TEST_F(ServerSuite, TenFailuresLockTheLoginForAWhile) {
-  Player victim = player("lockedOut");
-  Player bystander = player("bystander");
+Fields credentials(const Player& p, const std::string& pass) {
+  return {{"login", p.login}, {"pass", pass}};
+}
+
+// An attacker guessing without pause, on a second server that never saw the owner's pair:
+// the owner's right password from an address that has not been failing always passes.
+TEST_F(ServerSuite, GuessingNeverLocksTheOwnerOut) {
+  Player owner = player("guessedAt");
   ServerProcess fresh("server.db");  // the suite's database
   fresh.start();
-  HttpClient other(fresh.port());
-  for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(other.post(login_path, {{"login", victim.login}, {"pass", "guess" + std::to_string(i)}}).body, "no");
+  HttpClient attacker(fresh.port(), "127.0.0.2");
+  HttpClient own(fresh.port());
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(attacker.post(login_path, credentials(owner, "guess" + std::to_string(i))).body,
+              "no");
+    if (i % 50 == 49) {
+      EXPECT_EQ(own.post(login_path, credentials(owner, owner.pass)).body, "ok")
+          << "after " << i + 1 << " guesses";
+    }
   }
-  EXPECT_EQ(other.post(login_path, {{"login", victim.login}, {"pass", victim.pass}}).body, "no")
-      << "locked out";
-  EXPECT_EQ(other.post(login_path, {{"login", bystander.login}, {"pass", bystander.pass}}).body,
-            "ok")
-      << "other logins are not affected";
-  // The server that verified the pair before keeps accepting the player already playing.
-  EXPECT_EQ(ask(login_path, {{"login", victim.login}, {"pass", victim.pass}}), "ok");
+}
+
+// Guesses made on one server slow the guesser on every server of the database: its right
+// password waits out the delay there too, and passes once it has.
+TEST_F(ServerSuite, GuessesAreSlowedOnEveryServerOfTheDatabase) {
+  ServerProcess a("server.db"), b("server.db");
+  a.start();
+  b.start();
+  HttpClient at_a(a.port(), "127.0.0.3"), at_b(b.port(), "127.0.0.3");
+  Player p{"slowedDown", "pw-slowedDown"};
+  ASSERT_EQ(at_a.post(reg, credentials(p, p.pass)).body, "ok");
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(at_a.post(login_path, credentials(p, "guess" + std::to_string(i))).body, "no");
+  }
+  EXPECT_EQ(at_b.post(login_path, credentials(p, p.pass)).body, "no") << "unchecked, too early";
+  advance_server_clock(1000);
+  EXPECT_EQ(at_b.post(login_path, credentials(p, p.pass)).body, "ok") << "after the first delay";
 }
 
 TEST_F(ServerSuite, GuestReadsTheChatAndListsOnly) {

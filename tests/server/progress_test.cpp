@@ -142,5 +142,20 @@ TEST_F(ServerSuite, PromoCodeGivesItsGiftWhileUsesRemain) {
   EXPECT_NE(bad_status, 0) << "a gift must be a JSON object";
 }
 
+// Trying codes from one address was once as fast as the server answers (3,500 a second).
+TEST_F(ServerSuite, WrongPromoCodesSlowTheGuesserOnly) {
+  const std::string gift = R"({"stars":5})";
+  ASSERT_EQ(server().admin({"promo", "add", "GUESSME", "--uses", "5", "--gift", gift}).first, 0);
+  const char* path = "/vexilon/try_load_promo_code.php";
+  HttpClient guesser(server().port(), "127.0.0.4"), other(server().port(), "127.0.0.5");
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(guesser.post(path, {{"code", "GUESS" + std::to_string(i)}}).body, "no");
+  }
+  EXPECT_EQ(guesser.post(path, {{"code", "GUESSME"}}).body, "no") << "the guesser waits";
+  EXPECT_EQ(other.post(path, {{"code", "GUESSME"}}).body, gift) << "nobody else does";
+  advance_server_clock(15 * 60 * 1000);
+  EXPECT_EQ(guesser.post(path, {{"code", "GUESSME"}}).body, gift) << "after the longest delay";
+}
+
 }  // namespace
 }  // namespace vx::test

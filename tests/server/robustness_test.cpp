@@ -149,6 +149,36 @@ TEST_F(ServerSuite, OneHostCannotHoldEverySlot) {
   for (int fd : held) close(fd);
 }
 
+// Behind a trusted proxy the client is the one it forwards; anyone else's forwarded header is
+// ignored, and the proxy's own connections are not capped.
+TEST_F(ServerSuite, OnlyATrustedProxyNamesTheClient) {
+  ASSERT_EQ(server().admin({"promo", "add", "PROXIED", "--uses", "9", "--gift", "{}"}).first, 0);
+  ServerProcess behind("server.db");
+  behind.start({"--trusted-proxy", "127.0.0.6", "--max-connections", "20"});
+  const char* path = "/vexilon/try_load_promo_code.php";
+  auto try_code = [&](const char* from, const std::string& forwarded, const std::string& code) {
+    HttpClient c(behind.port(), from);
+    c.set_header("X-Forwarded-For", forwarded);
+    return c.post(path, {{"code", code}}).body;
+  };
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(try_code("127.0.0.6", "10.1.1.1", "WRONG" + std::to_string(i)), "no");
+    EXPECT_EQ(try_code("127.0.0.7", "10.1.1.3", "WRONG" + std::to_string(i)), "no");
+  }
+  EXPECT_EQ(try_code("127.0.0.6", "10.1.1.1", "PROXIED"), "no") << "the forwarded client waits";
+  EXPECT_EQ(try_code("127.0.0.6", "203.0.113.9, 10.1.1.1", "PROXIED"), "no")
+      << "entries left of the proxy's are the client's own and may be forged";
+  EXPECT_EQ(try_code("127.0.0.6", "10.1.1.2", "PROXIED"), "{}") << "another client behind it";
+  EXPECT_EQ(try_code("127.0.0.7", "10.1.1.4", "PROXIED"), "no")
+      << "an untrusted peer is itself the client, whatever it forwards";
+
+  std::vector<int> held;
+  for (int i = 0; i < 10; ++i) held.push_back(half_sent_request("127.0.0.6", behind.port()));
+  EXPECT_EQ(try_code("127.0.0.6", "10.1.1.5", "PROXIED"), "{}");
+  EXPECT_EQ(std::count_if(held.begin(), held.end(), still_open), 10);
+  for (int fd : held) close(fd);
+}
+
 // Each text goes where a player could type it and must come back as plain text, with every
 // table still intact afterwards.
 TEST_F(ServerSuite, InjectionTextsAreStoredAsPlainText) {

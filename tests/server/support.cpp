@@ -104,6 +104,23 @@ const std::string& temp_dir() {
   return dir;
 }
 
+namespace {
+
+std::string clock_file() { return temp_dir() + "/clock-shift-ms"; }
+
+}  // namespace
+
+void advance_server_clock(std::int64_t ms) {
+  static std::int64_t shift = 0;
+  shift += ms;
+  std::FILE* f = std::fopen((clock_file() + ".new").c_str(), "w");
+  if (!f) throw std::runtime_error("cannot write the clock file");
+  std::fprintf(f, "%lld\n", static_cast<long long>(shift));
+  std::fclose(f);
+  // Renamed into place, so a server never reads a half-written number.
+  std::rename((clock_file() + ".new").c_str(), clock_file().c_str());
+}
+
 ServerProcess::ServerProcess(const std::string& sqlite_name) {
   const char* pg = std::getenv("VX_TEST_DB");
   db_url_ = pg && *pg ? std::string(pg) : "sqlite:" + temp_dir() + "/" + sqlite_name;
@@ -142,8 +159,9 @@ int spawn(const std::vector<std::string>& args, pid_t& pid, bool with_stderr) {
 }  // namespace
 
 void ServerProcess::start(const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {server_binary(), "--listen", "127.0.0.1:0", "--db", db_url_,
-                                   "--access-log", temp_dir() + "/access.log"};
+  std::vector<std::string> args = {server_binary(),   "--listen",          "127.0.0.1:0",
+                                   "--db",            db_url_,             "--access-log",
+                                   temp_dir() + "/access.log", "--test-clock-file", clock_file()};
   args.insert(args.end(), extra.begin(), extra.end());
   int out = spawn(args, pid_, false);
   // The server says where it listens once it is ready; wait for that line (or its exit).

@@ -7,6 +7,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -78,6 +79,10 @@ class ServerProcess {
   pid_t pid_ = -1;
   unsigned short port_ = 0;
 };
+
+// Every server the tests start reads wall time through one file (--test-clock-file); this
+// moves it on for all of them.
+void advance_server_clock(std::int64_t ms);
 
 std::string server_binary();
 // A fresh temporary folder for this test process.

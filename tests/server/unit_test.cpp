@@ -1,5 +1,5 @@
 // The server's parts on their own: body decoding, the text and number rules, and the rules
-// that depend on time, driven by a clock the test sets.
+// that depend on time (throttles, chat posts), driven by a clock the test sets.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include "handlers.h"
 #include "storage.h"
 #include "text.h"
+#include "throttle.h"
 
 namespace vx::server {
 namespace {
@@ -156,7 +157,7 @@ TEST_F(WithDatabase, RememberedPairExpires) {
   EXPECT_EQ(accounts_.quick_check("pilot", "other", false), C::NeedsHash);
   clock_.now += Accounts::remember_ms;
   EXPECT_EQ(accounts_.quick_check("pilot", "secret", false), C::NeedsHash);
-  EXPECT_TRUE(accounts_.verify(*db_, "pilot", "secret"));
+  EXPECT_TRUE(accounts_.verify(*db_, "pilot", "secret", "192.0.2.1"));
   EXPECT_EQ(accounts_.quick_check("pilot", "secret", false), C::Verified);
   EXPECT_EQ(accounts_.quick_check("Guest", "427", true), C::Guest);
   EXPECT_EQ(accounts_.quick_check("Guest", "427", false), C::Refused);
@@ -164,26 +165,92 @@ TEST_F(WithDatabase, RememberedPairExpires) {
   EXPECT_EQ(accounts_.quick_check("bad name", "x", true), C::Refused);
 }
 
-TEST_F(WithDatabase, LockOutAfterTenFailuresWithinAMinute) {
-  using C = Accounts::Check;
-  // Nine failures, then a pause past the minute: the count starts over.
-  for (int i = 0; i < 9; ++i) EXPECT_FALSE(accounts_.verify(*db_, "pilot", "guess"));
-  clock_.now += Accounts::failure_window_ms;
-  for (int i = 0; i < 9; ++i) EXPECT_FALSE(accounts_.verify(*db_, "pilot", "guess"));
-  EXPECT_EQ(accounts_.quick_check("pilot", "fresh", false), C::NeedsHash);
-  EXPECT_FALSE(accounts_.verify(*db_, "pilot", "guess"));  // the tenth within a minute
-  EXPECT_EQ(accounts_.quick_check("pilot", "fresh", false), C::Refused);
-  EXPECT_EQ(accounts_.quick_check("pilot", "secret", false), C::Verified)
-      << "a pair remembered before the lock-out still passes";
-  clock_.now += Accounts::lockout_ms;
-  EXPECT_EQ(accounts_.quick_check("pilot", "fresh", false), C::NeedsHash);
+TEST(Throttle, DelaysGrowFromTheFreeFailuresToTheCap) {
+  const ThrottleRule rule{3, 1000, 60000};
+  struct Case {
+    std::int64_t failures, next;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {0, 0}, {2, 0}, {3, 1000}, {4, 2000}, {8, 32000}, {9, 60000}, {200, 60000}}) {
+    EXPECT_EQ(next_guess_ms(rule, c.failures, 0), c.next) << c.failures << " failures";
+  }
+}
+
+// An attacker who never pauses, one attempt a second for a day: how many were checked.
+template <class Allowed, class Failed>
+int checked_in_a_day(FakeClock& clock, Allowed allowed, Failed failed) {
+  int checked = 0;
+  for (int s = 0; s < 24 * 3600; ++s, clock.now += 1000) {
+    for (int burst = 0; burst < 3 && allowed(); ++burst) {
+      ++checked;
+      failed();
+    }
+  }
+  return checked;
+}
+
+TEST_F(WithDatabase, PasswordGuessesAreSlowedToAboutAHundredADay) {
+  // One login from one client: 5 free, then 1 s, 2 s, ... 512 s, then one per 15 minutes.
+  int one_login = checked_in_a_day(
+      clock_, [&] { return password_guess_allowed(*db_, "192.0.2.1", "pilot", clock_.now); },
+      [&] { password_guess_failed(*db_, "192.0.2.1", "pilot", clock_.now); });
+  EXPECT_GE(one_login, 100);
+  EXPECT_LE(one_login, 5 + 10 + 24 * 4 + 1);
+  // A spray over new logins from one client: 20 free, then the same growth.
+  int n = 0;
+  int spray = checked_in_a_day(
+      clock_, [&] { return password_guess_allowed(*db_, "192.0.2.2", "u" + std::to_string(n), clock_.now); },
+      [&] { password_guess_failed(*db_, "192.0.2.2", "u" + std::to_string(n++), clock_.now); });
+  EXPECT_GE(spray, 100);
+  EXPECT_LE(spray, 20 + 10 + 24 * 4 + 1);
+}
+
+TEST_F(WithDatabase, ThrottledPasswordsAreNotCheckedAndTheOwnerIsNot) {
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(accounts_.verify(*db_, "pilot", "guess", "192.0.2.9"));
+  EXPECT_FALSE(accounts_.verify(*db_, "pilot", "secret", "192.0.2.9")) << "too early: unchecked";
+  EXPECT_TRUE(accounts_.verify(*db_, "pilot", "secret", "198.51.100.4")) << "the owner elsewhere";
+  clock_.now += 999;
+  EXPECT_FALSE(accounts_.verify(*db_, "pilot", "secret", "192.0.2.9"));
+  clock_.now += 1;
+  EXPECT_TRUE(accounts_.verify(*db_, "pilot", "secret", "192.0.2.9")) << "after the first delay";
+  EXPECT_FALSE(accounts_.verify(*db_, "pilot", "guess", "192.0.2.9"))
+      << "the right password cleared the pair's count";
+  EXPECT_TRUE(accounts_.verify(*db_, "pilot", "secret", "192.0.2.9"));
+  // Counts are forgotten an hour after the last failure.
+  for (int i = 0; i < 30; ++i) password_guess_failed(*db_, "192.0.2.10", "x", clock_.now);
+  EXPECT_FALSE(password_guess_allowed(*db_, "192.0.2.10", "pilot", clock_.now));
+  clock_.now += guesses_forgotten_after_ms;
+  forget_old_guesses(*db_, clock_.now);
+  EXPECT_TRUE(db_->query("SELECT 1 FROM guesses WHERE key LIKE '%192.0.2.10%'").empty());
+  EXPECT_TRUE(password_guess_allowed(*db_, "192.0.2.10", "pilot", clock_.now));
+}
+
+TEST_F(WithDatabase, PromoCodeGuessesAreThrottledPerClient) {
+  db_->exec("INSERT INTO promo_codes (code, uses_left, gift) VALUES ('REAL', 5, '{}')");
+  auto redeem = [&](const char* code, const char* client) {
+    Form form;
+    form.fields = {{"code", code}};
+    return handle_promo_code(*db_, Request{form, "", false, clock_.now, &accounts_, client});
+  };
+  for (int i = 0; i < 2000; ++i) EXPECT_EQ(redeem(("W" + std::to_string(i)).c_str(), "192.0.2.5"), "no");
+  EXPECT_EQ(redeem("REAL", "192.0.2.5"), "no") << "the guesser waits";
+  EXPECT_EQ(redeem("REAL", "198.51.100.5"), "{}") << "others do not";
+  clock_.now += code_guesses.first_delay_ms;
+  EXPECT_EQ(redeem("REAL", "192.0.2.5"), "{}");
+  EXPECT_EQ(db_->query("SELECT uses_left FROM promo_codes")[0].integer(0), 3)
+      << "throttled tries took no use";
+  int checked = checked_in_a_day(
+      clock_, [&] { return code_guess_allowed(*db_, "192.0.2.6", clock_.now); },
+      [&] { code_guess_failed(*db_, "192.0.2.6", clock_.now); });
+  EXPECT_GE(checked, 100);
+  EXPECT_LE(checked, 5 + 10 + 24 * 4 + 1);
 }
 
 TEST_F(WithDatabase, OneChatPostEveryTwoSeconds) {
   auto post = [&](const char* message) {
     Form form;
     form.fields = {{"message", message}};
-    return handle_chat_post(*db_, Request{form, "pilot", false, clock_.wall_ms(), &accounts_});
+    return handle_chat_post(*db_, Request{form, "pilot", false, clock_.wall_ms(), &accounts_, ""});
   };
   EXPECT_EQ(post("first"), "ok");
   clock_.now += 1999;
@@ -191,7 +258,7 @@ TEST_F(WithDatabase, OneChatPostEveryTwoSeconds) {
   clock_.now += 1;
   EXPECT_EQ(post("second"), "ok");
   Form none;
-  std::string chat = handle_chat_read(*db_, Request{none, "", true, clock_.wall_ms(), nullptr});
+  std::string chat = handle_chat_read(*db_, Request{none, "", true, clock_.wall_ms(), nullptr, ""});
   EXPECT_EQ(chat, "pilot: second\npilot: first");
 }
 
