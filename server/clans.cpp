@@ -2,8 +2,15 @@
 //
 // A clan keeps its member count beside it so that the clan list is read without counting
 // members. A leader who leaves disbands the clan: every member is out of it at once.
+//
+// Goods are bought by the leader: level l costs 10^l dark energy. The game lowers the
+// leader's balance by the price and sends the new levels at once, so a raise is paid like a
+// credit (balance.h): from the leader's unused decreases, then from the balance. A raise that
+// cannot be paid answers "no" and changes nothing; lowering a level is free.
 #include <algorithm>
+#include <cmath>
 
+#include "balance.h"
 #include "handlers.h"
 #include "text.h"
 
@@ -39,15 +46,22 @@ std::string clan_record(Db& db, std::string_view name) {
          "VAR_TAX=" + format_number(r.number(2)) + "VAR_LID=" + r.text(3);
 }
 
-// Runs change on the clan the player leads; "no" for anyone else.
+// Runs change on the clan the player leads: "ok" when it returns true, "no" when it returns
+// false (having changed nothing) and for anyone but the leader.
 template <class Change>
 std::string as_leader(Db& db, const Request& req, Change change) {
   return write_transaction(db, [&]() -> std::string {
     std::string clan = led_clan(db, req.login);
     if (clan.empty()) return "no";
-    change(clan);
-    return "ok";
+    return change(clan) ? "ok" : "no";
   });
+}
+
+// The price of raising a good from one level to a higher one: 10^from + ... + 10^(to - 1).
+double raise_price(std::int64_t from, std::int64_t to) {
+  if (to <= from) return 0;
+  return std::pow(10.0, static_cast<double>(from)) *
+         (std::pow(10.0, static_cast<double>(to - from)) - 1) / 9;
 }
 
 }  // namespace
@@ -132,23 +146,36 @@ std::string handle_load_clan_goods(Db& db, const Request& req) {
 std::string handle_save_clan_goods(Db& db, const Request& req) {
   auto doc = parse_json(req.form.at("save"));
   if (!doc || !doc->is_object()) return "no";
-  std::vector<Param> levels;
-  for (auto field : goods_fields) {
-    auto it = doc->find(std::string(field));
-    if (it == doc->end()) {
-      levels.emplace_back(nullptr);
-    } else if (it->is_number() && is_whole_in_range(it->get<double>())) {
-      levels.emplace_back(static_cast<std::int64_t>(it->get<double>()));
-    } else {
-      return "no";
-    }
+  std::optional<std::int64_t> sent[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto it = doc->find(std::string(goods_fields[i]));
+    if (it == doc->end()) continue;
+    if (!it->is_number() || !is_whole_in_range(it->get<double>())) return "no";
+    sent[i] = static_cast<std::int64_t>(it->get<double>());
   }
   return as_leader(db, req, [&](const std::string& clan) {
+    Balance leader = locked_balance(db, req.login);
+    auto rows = db.query("SELECT good_start_power, good_start_supply, good_long_tap"
+                         " FROM clans WHERE name = ?",
+                         {clan});
+    if (rows.empty()) return false;
+    const Row& current = rows[0];
+    std::vector<Param> levels;
+    double price = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::int64_t level = sent[i].value_or(current.integer(i));
+      price += raise_price(current.integer(i), level);
+      levels.emplace_back(level);
+    }
+    if (price > 0) {
+      if (!pay(leader, price)) return false;
+      store_balance(db, req.login, leader);
+    }
     levels.emplace_back(std::string_view(clan));
-    db.exec("UPDATE clans SET good_start_power = COALESCE(?, good_start_power),"
-            " good_start_supply = COALESCE(?, good_start_supply),"
-            " good_long_tap = COALESCE(?, good_long_tap) WHERE name = ?",
+    db.exec("UPDATE clans SET good_start_power = ?, good_start_supply = ?, good_long_tap = ?"
+            " WHERE name = ?",
             levels);
+    return true;
   });
 }
 
@@ -164,6 +191,7 @@ std::string handle_save_slogan(Db& db, const Request& req) {
   }
   return as_leader(db, req, [&](const std::string& clan) {
     db.exec("UPDATE clans SET slogan = ? WHERE name = ?", {slogan, clan});
+    return true;
   });
 }
 
@@ -172,6 +200,7 @@ std::string handle_save_tax(Db& db, const Request& req) {
   if (!fee) return "no";
   return as_leader(db, req, [&](const std::string& clan) {
     db.exec("UPDATE clans SET fee = ? WHERE name = ?", {*fee, clan});
+    return true;
   });
 }
 

@@ -3,17 +3,19 @@
 // The server's rules on balances (docs/server.md repeats them):
 // - A write may lower a balance freely but raise it by at most 1: the null-bomb is the only
 //   flow that raises a player's own balance, by exactly 1. Amounts must be finite and >= 0.
-// - Every decrease is kept as cover for credits: a join fee or a donation lowers the payer's
-//   balance and then credits the payee. The game sends the two requests together, so they can
-//   arrive in either order: a credit is taken first from the cover and, for what the cover
-//   lacks, from the sender's balance. A credit that both together cannot pay answers "no" and
-//   changes nothing. Either order ends with the same balances.
+// - Every decrease is kept as cover for credits and clan goods: a join fee or a donation lowers
+//   the payer's balance and then credits the payee; a leader buying a good lowers the balance
+//   by the price and then sends the new levels. The game sends the two requests together, so
+//   they can arrive in either order: the payment is taken first from the cover and, for what
+//   the cover lacks, from the balance. A payment that both together cannot make answers "no"
+//   and changes nothing. Either order ends with the same balances.
 // - The game reads a balance in the %.14g form, so at balances beyond 14 digits the value it
 //   writes back can differ from the stored one by the rounding; that much is tolerated.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "balance.h"
 #include "handlers.h"
 #include "text.h"
 
@@ -21,26 +23,6 @@ namespace vx::server {
 namespace {
 
 constexpr std::size_t cycles_max = 100000;
-
-double rounding_slack(double v) { return std::fabs(v) * 1e-13; }
-
-struct Balance {
-  double dark_energy = 0;
-  double cover = 0;
-};
-
-Balance locked_balance(Db& db, std::string_view login) {
-  std::string sql = "SELECT dark_energy, credit_cover FROM accounts WHERE login = ?";
-  sql += db.lock_rows();
-  auto rows = db.query(sql, {login});
-  if (rows.empty()) throw DbError("account vanished");
-  return {rows[0].number(0), rows[0].number(1)};
-}
-
-void store_balance(Db& db, std::string_view login, const Balance& b) {
-  db.exec("UPDATE accounts SET dark_energy = ?, credit_cover = ? WHERE login = ?",
-          {b.dark_energy, b.cover, login});
-}
 
 std::optional<double> amount_of(std::string_view text) {
   auto v = parse_number(text);
@@ -111,11 +93,7 @@ std::string handle_credit_dark_energy(Db& db, const Request& req) {
       return "no";
     }
     Balance payer = locked_balance(db, req.login);
-    double from_cover = std::min(payer.cover, *amount);
-    double from_balance = *amount - from_cover;
-    if (from_balance > payer.dark_energy + rounding_slack(payer.dark_energy)) return "no";
-    payer.cover -= from_cover;
-    payer.dark_energy = std::max(0.0, payer.dark_energy - from_balance);
+    if (!pay(payer, *amount)) return "no";
     store_balance(db, req.login, payer);
     db.exec("UPDATE accounts SET dark_energy = dark_energy + ? WHERE login = ?",
             {*amount, recipient});

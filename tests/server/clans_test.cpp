@@ -53,14 +53,16 @@ TEST_F(ServerSuite, ClanFromFoundingToDisbanding) {
   EXPECT_EQ(ask_as(member, stats), record);
   EXPECT_EQ(ask_as(member, am_i), "no");
 
-  // Goods: the leader writes, every member reads; a member's write is refused.
+  // Goods: the leader buys them with the fee (11 + 1 for these levels), every member reads
+  // them; a member's write is refused.
   EXPECT_EQ(ask_as(member, goods_load),
             R"({"clanGoodLongTap":0,"clanGoodStartPower":0,"clanGoodStartSupply":0})");
-  const std::string levels = R"({"clanGoodStartPower":2,"clanGoodStartSupply":1,"clanGoodLongTap":3})";
+  const std::string levels = R"({"clanGoodStartPower":2,"clanGoodStartSupply":0,"clanGoodLongTap":1})";
   EXPECT_EQ(ask_as(member, goods_save, {{"save", levels}}), "no");
+  EXPECT_EQ(ask_as(lead, de_save, {{"darkenergy", "0"}}), "ok");
   EXPECT_EQ(ask_as(lead, goods_save, {{"save", levels}}), "ok");
   EXPECT_EQ(ask_as(member, goods_load),
-            R"({"clanGoodLongTap":3,"clanGoodStartPower":2,"clanGoodStartSupply":1})");
+            R"({"clanGoodLongTap":1,"clanGoodStartPower":2,"clanGoodStartSupply":0})");
   EXPECT_EQ(ask_as(member, slogan, {{"slogan", "mine now"}}), "no");
   EXPECT_EQ(ask_as(member, tax, {{"tax", "0"}}), "no");
 
@@ -97,9 +99,10 @@ TEST_F(ServerSuite, ClanRulesRefuseWhatTheGameCannotUse) {
                           R"({"clanGoodLongTap":"2"})", "[1,2,3]", "not json"}) {
     EXPECT_EQ(ask_as(lead, goods_save, {{"save", bad}}), "no") << bad;
   }
-  EXPECT_EQ(ask_as(lead, goods_save, {{"save", R"({"clanGoodLongTap":4})"}}), "ok");
+  give_dark_energy(lead, 1);
+  EXPECT_EQ(ask_as(lead, goods_save, {{"save", R"({"clanGoodLongTap":1})"}}), "ok");
   EXPECT_EQ(ask_as(lead, goods_load),
-            R"({"clanGoodLongTap":4,"clanGoodStartPower":0,"clanGoodStartSupply":0})")
+            R"({"clanGoodLongTap":1,"clanGoodStartPower":0,"clanGoodStartSupply":0})")
       << "a level left out keeps its value";
 
   // A slogan holding a record marker would break the record the game reads.
@@ -111,6 +114,41 @@ TEST_F(ServerSuite, ClanRulesRefuseWhatTheGameCannotUse) {
                                      "VAR_TAX=0VAR_LID=rulesLead");
   EXPECT_EQ(ask_as(lead, slogan, {{"slogan", "bad \xFF middle"}}), "no");
   EXPECT_EQ(ask_as(other, am_i), "yes");
+}
+
+// The game buys a good by lowering the leader's balance by the price and sending the new
+// levels together, so they arrive in either order. Level l costs 10^l.
+TEST_F(ServerSuite, ClanGoodsArePaidForInEitherOrder) {
+  Player lead = player("goodsBuyer");
+  ASSERT_EQ(ask_as(lead, create, {{"clan_name", "Shop Keepers"}}), "ok");
+  give_dark_energy(lead, 12);
+  auto goods = [](int power, int supply, int long_tap) {
+    return R"({"clanGoodStartPower":)" + std::to_string(power) + R"(,"clanGoodStartSupply":)" +
+           std::to_string(supply) + R"(,"clanGoodLongTap":)" + std::to_string(long_tap) + "}";
+  };
+  // The balance first (12 less 1), then Start energy 0 to 1.
+  EXPECT_EQ(ask_as(lead, de_save, {{"darkenergy", "11"}}), "ok");
+  EXPECT_EQ(ask_as(lead, goods_save, {{"save", goods(1, 0, 0)}}), "ok");
+  // The levels first (Start energy 1 to 2 for 10), then the balance 11 less 10.
+  EXPECT_EQ(ask_as(lead, goods_save, {{"save", goods(2, 0, 0)}}), "ok");
+  EXPECT_EQ(ask_as(lead, de_save, {{"darkenergy", "1"}}), "ok");
+  EXPECT_EQ(dark_energy(lead), "1");
+  const std::string bought =
+      R"({"clanGoodLongTap":0,"clanGoodStartPower":2,"clanGoodStartSupply":0})";
+  EXPECT_EQ(ask_as(lead, goods_load), bought);
+
+  // Raises not paid for: the next level costs 100 with 1 left; the level once written free.
+  EXPECT_EQ(ask_as(lead, goods_save, {{"save", goods(3, 0, 0)}}), "no");
+  EXPECT_EQ(ask_as(lead, goods_save, {{"save", R"({"clanGoodLongTap":1000000000000000})"}}),
+            "no");
+  // A refused write lowers nothing either, though lowering alone is free.
+  EXPECT_EQ(ask_as(lead, goods_save, {{"save", goods(0, 0, 2)}}), "no");
+  EXPECT_EQ(ask_as(lead, goods_load), bought);
+  EXPECT_EQ(dark_energy(lead), "1");
+  EXPECT_EQ(ask_as(lead, goods_save, {{"save", goods(1, 1, 0)}}), "ok") << "down 1, up for 1";
+  EXPECT_EQ(dark_energy(lead), "0");
+  EXPECT_EQ(ask_as(lead, goods_load),
+            R"({"clanGoodLongTap":0,"clanGoodStartPower":1,"clanGoodStartSupply":1})");
 }
 
 }  // namespace
