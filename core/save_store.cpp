@@ -95,8 +95,8 @@ void saveData(std::string_view key, const SaveValue& value) {
     rt::console("error save " + std::string(key));
     return;
   }
-  // A document that cannot be written is skipped: the live value in `main` stays, and the next
-  // autosave tries again.
+  // A document that cannot be written keeps its value in `main` only; the runtime says so on the
+  // console once, and the next save point tries again.
   rt::write_document(key, *value.text);
 }
 

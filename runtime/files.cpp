@@ -3,13 +3,17 @@
 
 #include <SDL.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
-#include <csignal>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "runtime/console.h"
 
 namespace vx::rt {
 namespace {
@@ -19,6 +23,9 @@ namespace fs = std::filesystem;
 struct Dirs {
   std::string documents;
   std::string config_override;
+  std::set<std::string, std::less<>> unreadable;  // documents whose last read was refused
+  std::set<std::string, std::less<>> unwritable;  // documents whose last write failed
+  void (*changed)() = nullptr;                     // set_documents_changed_hook
 };
 
 Dirs& dirs() {
@@ -65,6 +72,43 @@ std::optional<std::string> read_all(int fd) {
   }
 }
 
+// Opens without blocking, since a FIFO in the way would wait for a writer for ever, and reads
+// only a regular file. `why` (when given) gets the reason for anything but a missing file.
+std::optional<std::string> read_regular(const std::string& path, int flags, std::string* why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
+  if (fd < 0) {
+    int error = errno;
+    if (why && error != ENOENT) *why = error == ELOOP ? "a symbolic link" : std::strerror(error);
+    return std::nullopt;
+  }
+  std::optional<std::string> content;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    if (why) *why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    if (why) *why = "not a regular file";
+  } else {
+    content = read_all(fd);
+    if (!content && why) *why = std::strerror(errno);
+  }
+  ::close(fd);
+  return content;
+}
+
+// One console line when a document first gives trouble, none while it keeps doing so (a
+// periodic save comes back every minute, a document may be read more than once), and a new one
+// once it worked in between. An empty trouble is a success.
+void report_once(std::set<std::string, std::less<>>& troubled, std::string_view name,
+                 const std::string& trouble) {
+  auto known = troubled.find(name);
+  if (trouble.empty()) {
+    if (known != troubled.end()) troubled.erase(known);
+  } else if (known == troubled.end()) {
+    troubled.emplace(name);
+    console(trouble);
+  }
+}
+
 // A name no other writer (another process on the same directory included) can hold.
 std::string temporary_path_for(const fs::path& target) {
   static unsigned counter = 0;
@@ -102,6 +146,10 @@ void remove_stale_temporaries(const std::string& dir) {
   }
 }
 
+void documents_changed() {
+  if (dirs().changed) dirs().changed();
+}
+
 std::string home_dir() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
@@ -120,6 +168,8 @@ std::string init_documents_dir(const std::string& dir) {
            (ec ? ec.message() : std::string("not a directory"));
   }
   dirs().documents = chosen;
+  dirs().unreadable.clear();
+  dirs().unwritable.clear();
   remove_stale_temporaries(chosen);
   return "";
 }
@@ -128,18 +178,41 @@ const std::string& documents_dir() { return dirs().documents; }
 
 std::optional<std::string> read_document(std::string_view name) {
   if (!is_plain_name(name)) return std::nullopt;
-  return read_file(document_path(name));
+  // Links are not followed: a document is a file of this directory, not something elsewhere.
+  std::string why;
+  std::optional<std::string> content = read_regular(document_path(name), O_NOFOLLOW, &why);
+  report_once(dirs().unreadable, name,
+              why.empty() ? "" : "document \"" + std::string(name) + "\" skipped: " + why + " (read as no value)");
+  return content;
+}
+
+bool document_exists(std::string_view name) {
+  struct stat st {};
+  return is_plain_name(name) && ::lstat(document_path(name).c_str(), &st) == 0;
 }
 
 bool write_document(std::string_view name, std::string_view content) {
   if (!is_plain_name(name)) return false;
-  return write_file_atomic(document_path(name), content);
+  bool written = write_file_atomic(document_path(name), content);
+  int error = errno;
+  report_once(dirs().unwritable, name,
+              written ? "" : "cannot write document \"" + std::string(name) + "\": " + std::strerror(error) +
+                                 " (said once until a write of it succeeds)");
+  if (written) documents_changed();
+  errno = error;
+  return written;
 }
 
 bool delete_document(std::string_view name) {
   if (!is_plain_name(name)) return false;
-  return ::unlink(document_path(name).c_str()) == 0 || errno == ENOENT;
+  if (::unlink(document_path(name).c_str()) == 0) {
+    documents_changed();
+    return true;
+  }
+  return errno == ENOENT;
 }
+
+void set_documents_changed_hook(void (*hook)()) { dirs().changed = hook; }
 
 std::string user_config_dir() {
   if (!dirs().config_override.empty()) return dirs().config_override;
@@ -153,13 +226,7 @@ void set_user_config_dir(const std::string& dir) { dirs().config_override = dir;
 std::string app_config_dir() { return user_config_dir() + "/vexilon"; }
 
 std::optional<std::string> read_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> content;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) content = read_all(fd);
-  ::close(fd);
-  return content;
+  return read_regular(path, 0, nullptr);
 }
 
 // No fsync: rename() within one directory is atomic for any process, so a crash or SIGKILL of
@@ -173,7 +240,9 @@ bool write_file_atomic(const std::string& path, std::string_view content, mode_t
   bool written = write_all(fd, content);
   bool closed = ::close(fd) == 0;
   if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  int error = errno;
   ::unlink(temporary.c_str());
+  errno = error;
   return false;
 }
 

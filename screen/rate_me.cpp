@@ -1,7 +1,6 @@
 // The rate-me prompt and its document "rate.txt".
 #include "screen/rate_me.h"
 
-#include <filesystem>
 #include "core/core.h"
 #include "runtime/console.h"
 #include "runtime/driver.h"
@@ -18,11 +17,6 @@ namespace {
 
 constexpr double first_count = 20;
 constexpr double count_after_no = 100;
-
-bool rate_me_document_exists() {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::path(rt::documents_dir()) / rate_me_document, ec);
-}
 
 std::string state_text(const RateMeState& state) {
   if (const double* count = std::get_if<double>(&state)) return number_text(*count);
@@ -69,8 +63,9 @@ void show_prompt() {
 }  // namespace
 
 void loadRateMeState() {
-  // A document that exists but cannot be read is not a missing one: it is left alone.
-  if (rate_me_document_exists()) {
+  // A document that exists but cannot be read (a directory, a FIFO, a link) is not a missing
+  // one: it reads as no count and is left alone.
+  if (rt::document_exists(rate_me_document)) {
     rt::console("read");
     std::optional<std::string> content = rt::read_document(rate_me_document);
     if (content && *content == "done") {

@@ -1,8 +1,15 @@
 // The save store over real documents: stored forms, the numeric, flag and text reads, missing
-// values, bad documents and a directory that cannot be written.
+// values, bad documents, documents that are no regular file and a directory that cannot be
+// written.
 #include <cmath>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "../support/console_lines.h"
+#include "../support/ordinary_user.h"
+#include "screen/rate_me.h"
 #include "support.h"
 
 namespace vx {
@@ -119,30 +126,81 @@ TEST_F(SaveStore, GarbageBinaryAndHugeDocumentsReadAsNoValueOrAsGiven) {
   EXPECT_EQ(loadData("energyNumber"), std::nullopt);
 }
 
-TEST_F(SaveStore, UnwritableDirectoryIsSkippedSilently) {
-  put("energyNumber", "5");
-  std::filesystem::permissions(docs.path(), std::filesystem::perms::owner_read |
-                                                std::filesystem::perms::owner_exec);
-  if (::access(docs.path().c_str(), W_OK) == 0) {
-    std::filesystem::permissions(docs.path(), std::filesystem::perms::owner_all);
-    GTEST_SKIP() << "running with the right to write anywhere (root)";
-  }
-  testing::internal::CaptureStderr();
-  saveData("energyNumber", 99.0);
-  saveData("stars", 1.0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(loadData("energyNumber"), 5);
-  EXPECT_EQ(loadData("stars"), std::nullopt);
+// How many console lines name each key.
+std::vector<int> lines_per_key(const std::string& console, const std::vector<std::string>& keys) {
+  std::vector<int> lines;
+  for (const std::string& key : keys) lines.push_back(test::lines_naming(console, key));
+  return lines;
 }
 
-TEST_F(SaveStore, VanishedDirectoryIsSkippedSilently) {
+// Three autosaves in a row that cannot write: one line per key, not one per attempt; the
+// value stays live in `main`, and the next save point tries again.
+std::string save_three_times(double energy) {
+  return test::console_of([&] {
+    for (int minute = 0; minute < 3; ++minute) {
+      saveData("energyNumber", energy);
+      saveData("stars", 1.0);
+    }
+  });
+}
+
+// A FIFO would block start-up for ever in its open, a link could read any file of the player's,
+// a device would never end. Start-up reads each as no value, says which keys it skipped, and
+// the game starts on the defaults.
+TEST_F(SaveStore, StartUpSkipsDocumentsThatAreNoRegularFiles) {
+  test::TempDir outside;
+  std::ofstream(outside.path() + "/secret") << "12345";
+  std::vector<std::string> skipped = {"energyNumber", "seconds", "Energy per sec", "rate.txt"};
+  ASSERT_EQ(::mkfifo((docs.path() + "/energyNumber").c_str(), 0600), 0);
+  std::filesystem::create_directory(docs.path() + "/seconds");
+  std::filesystem::create_symlink(outside.path() + "/secret", docs.path() + "/Energy per sec");
+  ASSERT_EQ(::mkfifo((docs.path() + "/rate.txt").c_str(), 0600), 0);
+  // As root (CI) a device node, /dev/zero's numbers, joins them.
+  if (::mknod((docs.path() + "/stars").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) skipped.push_back("stars");
+
+  ::alarm(30);  // a blocked open fails the test instead of hanging the run
+  std::string console = test::console_of([&] { start_game(); });
+  ::alarm(0);
+  EXPECT_EQ(lines_per_key(console, skipped), std::vector<int>(skipped.size(), 1)) << console;
+  EXPECT_EQ(main.energyNumber, 0);
+  EXPECT_EQ(main.seconds, 0);
+  EXPECT_EQ(main.addEnergyOnSec, 0);
+  EXPECT_EQ(main.stars, 0);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(skipShow));  // no count: no prompt, ever
+  EXPECT_EQ(std::ifstream(outside.path() + "/secret").rdbuf()->sgetc(), '1');
+}
+
+TEST_F(SaveStore, DirectoryInTheWayIsSaidOnceAndTriedAgainAtTheNextSave) {
+  std::filesystem::create_directory(docs.path() + "/energyNumber");
+  main.energyNumber = 42;
+  std::string console = save_three_times(main.energyNumber);
+  EXPECT_EQ(lines_per_key(console, {"energyNumber", "stars"}), (std::vector<int>{1, 0})) << console;
+  EXPECT_EQ(main.energyNumber, 42);
+  EXPECT_EQ(loadData("stars"), 1);
+
+  std::filesystem::remove(docs.path() + "/energyNumber");
+  saveData("energyNumber", main.energyNumber);
+  EXPECT_EQ(loadData("energyNumber"), 42);
+}
+
+TEST_F(SaveStore, ReadOnlyDirectoryIsSaidOncePerKeyAndKeepsTheOldDocuments) {
+  put("energyNumber", "5");
+  test::as_ordinary_user({docs.path()}, [&] {
+    ASSERT_EQ(::chmod(docs.path().c_str(), 0500), 0);
+    std::string console = save_three_times(99);
+    EXPECT_EQ(lines_per_key(console, {"energyNumber", "stars"}), (std::vector<int>{1, 1})) << console;
+    EXPECT_EQ(loadData("energyNumber"), 5);
+    EXPECT_EQ(loadData("stars"), std::nullopt);
+  });
+}
+
+TEST_F(SaveStore, VanishedDirectoryIsSaidOncePerKey) {
   test::TempDir gone;
   std::string path = gone.path() + "/documents";
   ASSERT_EQ(rt::init_documents_dir(path), "");
   std::filesystem::remove_all(path);
-  testing::internal::CaptureStderr();
-  saveData("energyNumber", 99.0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::string console = save_three_times(99);
+  EXPECT_EQ(lines_per_key(console, {"energyNumber", "stars"}), (std::vector<int>{1, 1})) << console;
   EXPECT_EQ(loadData("energyNumber"), std::nullopt);
 }
 

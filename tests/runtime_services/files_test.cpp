@@ -1,18 +1,24 @@
 #include "runtime/files.h"
 
+#include "../support/console_lines.h"
+#include "../support/ordinary_user.h"
 #include "temp_dir.h"
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace vx::rt {
 namespace {
 
+using test::console_of;
+using test::lines_naming;
 using test::TempDir;
 
 void write_raw(const std::string& path, const std::string& content) {
@@ -21,7 +27,13 @@ void write_raw(const std::string& path, const std::string& content) {
 
 class Documents : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(init_documents_dir(dir.path()), ""); }
+  void SetUp() override {
+    ASSERT_EQ(init_documents_dir(dir.path()), "");
+    // A read that blocks would hang the run: fail it within seconds instead.
+    ::alarm(20);
+  }
+  void TearDown() override { ::alarm(0); }
+
   TempDir dir;
 };
 
@@ -78,11 +90,70 @@ TEST_F(Documents, NamesThatWouldLeaveTheDirectoryAreRefused) {
   EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST_F(Documents, DirectoryEntryWithTheNameIsNotADocument) {
+// Nothing but a regular file of the directory is read: a FIFO would block the open for ever, a
+// link could reach any file of the player's. Each reads as no value, with a line naming it.
+TEST_F(Documents, WhatIsNotARegularFileOfTheDirectoryReadsAsNoValueAndIsNamed) {
+  TempDir outside;
+  write_raw(outside / "secret", "12345");
+  ASSERT_EQ(::mkfifo((dir / "energyNumber").c_str(), 0600), 0);
   std::filesystem::create_directory(dir / "seconds");
-  EXPECT_EQ(read_document("seconds"), std::nullopt);
-  EXPECT_FALSE(write_document("seconds", "5"));
+  std::filesystem::create_symlink(outside / "secret", dir / "Energy per sec");
+  std::filesystem::create_symlink(outside / "missing", dir / "stars");
+  for (const char* name : {"energyNumber", "seconds", "Energy per sec", "stars"}) {
+    SCOPED_TRACE(name);
+    std::optional<std::string> content;
+    // Read twice, as start-up reads "rate.txt": said once.
+    EXPECT_EQ(lines_naming(console_of([&] {
+                           content = read_document(name);
+                           read_document(name);
+                         }), name), 1);
+    EXPECT_EQ(content, std::nullopt);
+    EXPECT_TRUE(document_exists(name));
+  }
+  EXPECT_EQ(lines_naming(console_of([] { read_document("login"); }), "login"), 0);  // absent is no news
+  EXPECT_FALSE(document_exists("login"));
+}
+
+TEST_F(Documents, DeviceFileIsNotRead) {
+  // The numbers of /dev/zero, which would never end if it were read.
+  if (::mknod((dir / "seconds").c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+    GTEST_SKIP() << "making a device node needs root: " << std::strerror(errno);
+  std::optional<std::string> content;
+  EXPECT_EQ(lines_naming(console_of([&] { content = read_document("seconds"); }), "seconds"), 1);
+  EXPECT_EQ(content, std::nullopt);
+}
+
+// A write renames a new regular file over whatever held the name, so it never goes through a
+// link or into a FIFO; only a directory stays in the way.
+TEST_F(Documents, WriteReplacesALinkOrFifoButNotItsTarget) {
+  TempDir outside;
+  write_raw(outside / "secret", "12345");
+  std::filesystem::create_symlink(outside / "secret", dir / "Energy per sec");
+  ASSERT_EQ(::mkfifo((dir / "energyNumber").c_str(), 0600), 0);
+  ASSERT_TRUE(write_document("Energy per sec", "7"));
+  ASSERT_TRUE(write_document("energyNumber", "8"));
+  EXPECT_EQ(read_document("Energy per sec"), "7");
+  EXPECT_EQ(read_document("energyNumber"), "8");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "Energy per sec"));
+  EXPECT_EQ(read_file(outside / "secret"), "12345");
+}
+
+// The autosave writes every minute: a document that cannot be written is said once, not every
+// minute, and again only when it fails anew after a write that worked.
+TEST_F(Documents, DirectoryInTheWayFailsTheWriteWithOneLineUntilAWriteWorks) {
+  std::filesystem::create_directory(dir / "seconds");
+  EXPECT_EQ(lines_naming(console_of([] {
+              for (int minute = 0; minute < 5; ++minute) EXPECT_FALSE(write_document("seconds", "5"));
+            }), "seconds"),
+            1);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"seconds"});
+  EXPECT_EQ(lines_naming(console_of([] { EXPECT_TRUE(write_document("stars", "1")); }), "stars"), 0);
+
+  std::filesystem::remove(dir / "seconds");
+  EXPECT_EQ(lines_naming(console_of([] { EXPECT_TRUE(write_document("seconds", "6")); }), "seconds"), 0);
+  std::filesystem::remove(dir / "seconds");
+  std::filesystem::create_directory(dir / "seconds");
+  EXPECT_EQ(lines_naming(console_of([] { EXPECT_FALSE(write_document("seconds", "7")); }), "seconds"), 1);
 }
 
 // The disk filling up mid-write: the file size limit makes write() fail part way, as a full
@@ -104,12 +175,21 @@ TEST_F(Documents, FailedWriteKeepsTheOldContentAndCleansUp) {
 }
 
 TEST_F(Documents, DirectoryWithoutWritePermissionFailsTheWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   ASSERT_TRUE(write_document("stars", "3"));
-  ::chmod(dir.path().c_str(), 0500);
-  EXPECT_FALSE(write_document("stars", "4"));
-  ::chmod(dir.path().c_str(), 0700);
-  EXPECT_EQ(read_document("stars"), "3");
+  vx::test::as_ordinary_user({dir.path()}, [&] {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+    EXPECT_EQ(lines_naming(console_of([] {
+                bool written = write_document("stars", "4");
+                int error = errno;
+                EXPECT_FALSE(written);
+                EXPECT_EQ(error, EACCES);
+                EXPECT_FALSE(write_document("stars", "5"));
+              }), "stars"),
+              1);
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(read_document("stars"), "3");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"stars"});
+  });
 }
 
 // A child process rewrites one document in a loop, alternating two large contents, and is
