@@ -1,7 +1,9 @@
 // The headless driver: the simulated frame loop and the built-in commands, one table row each.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -26,6 +28,8 @@ namespace {
 
 constexpr double answer_wait_s = 5;  // how long a frame waits for outside answers (real time)
 
+double advance_limit = max_advance_ms;
+
 void simulated_frame(double t) {
   set_loop_time_ms(t);
   if (!wait_external_idle(answer_wait_s)) console("driver: an outside answer is late; the frame goes on without it");
@@ -46,6 +50,14 @@ double number_arg(const std::string& word, const char* what) {
   double v = std::strtod(word.c_str(), &end);
   if (word.empty() || *end != '\0' || !std::isfinite(v)) throw DriverError(std::string("not a number for ") + what + ": " + word);
   return v;
+}
+
+// A whole number that an int holds: button numbers and touch ids.
+int whole_arg(const std::string& word, const char* what) {
+  double v = number_arg(word, what);
+  if (v != std::floor(v) || std::abs(v) > std::numeric_limits<int>::max())
+    throw DriverError(std::string("not a whole number for ") + what + ": " + word);
+  return static_cast<int>(v);
 }
 
 // Whole numbers as JSON integers, the rest as they are.
@@ -75,12 +87,21 @@ Json ok() { return Json{{"ok", true}}; }
 
 // ---- Commands ----------------------------------------------------------------------------------
 
+// Milliseconds of simulated time for one command, refused before any frame runs when they would
+// go back in time or keep the line unanswered for long.
+double duration_arg(const std::string& word, const char* what) {
+  double ms = number_arg(word, what);
+  if (ms < 0) throw DriverError(std::string(what) + " cannot go back in time");
+  if (ms > advance_limit)
+    throw DriverError(std::string(what) + " runs at most " + number_json(advance_limit).dump() +
+                      " ms in one command; split longer spans");
+  return ms;
+}
+
 Json advance_command(const std::string& args) {
   auto w = words(args);
   if (w.size() != 1) throw DriverError("advance needs one number of milliseconds");
-  double ms = number_arg(w[0], "advance");
-  if (ms < 0) throw DriverError("advance cannot go back in time");
-  advance_simulated(ms);
+  advance_simulated(duration_arg(w[0], "advance"));
   return Json{{"now_ms", number_json(now_ms())}};
 }
 
@@ -160,8 +181,7 @@ Json tap_command(const std::string& args) {
 Json hold_command(const std::string& args) {
   size_t space = args.rfind(' ');
   if (space == std::string::npos) throw DriverError("hold needs a name and milliseconds");
-  double ms = number_arg(args.substr(space + 1), "hold");
-  if (ms < 0) throw DriverError("hold cannot last less than nothing");
+  double ms = duration_arg(args.substr(space + 1), "hold");
   press_at(centre_of(*named(args.substr(0, space))), ms);
   return ok();
 }
@@ -173,7 +193,7 @@ Json touch_command(const std::string& args) {
   if (w.size() != 3 && w.size() != 4) throw DriverError("touch needs PHASE X Y [ID]");
   auto phase = phases.find(w[0]);
   if (phase == phases.end()) throw DriverError("unknown touch phase " + w[0]);
-  int id = w.size() == 4 ? static_cast<int>(number_arg(w[3], "touch id")) : 1;
+  int id = w.size() == 4 ? whole_arg(w[3], "touch id") : 1;
   dispatch_touch(phase->second, number_arg(w[1], "touch x"), number_arg(w[2], "touch y"), id);
   return ok();
 }
@@ -186,9 +206,9 @@ Json alerts_command(const std::string&) {
 }
 
 Json press_alert_command(const std::string& args) {
-  double k = number_arg(args, "press-alert");
+  int k = whole_arg(args, "press-alert");
   if (open_alerts().empty()) throw DriverError("no alert is open");
-  if (k != std::floor(k) || !press_alert(static_cast<int>(k))) throw DriverError("the alert has no button " + args);
+  if (!press_alert(k)) throw DriverError("the alert has no button " + args);
   return ok();
 }
 
@@ -281,6 +301,8 @@ void advance_simulated(double ms) {
   if (target - now_ms() > 1e-6) simulated_frame(target);
   set_loop_time_ms(target);
 }
+
+void limit_advance_ms(double ms) { advance_limit = ms > 0 ? std::min(ms, max_advance_ms) : max_advance_ms; }
 
 void register_builtin_commands() {
   for (const auto& [name, handler] : builtin_table()) register_command(name, handler);

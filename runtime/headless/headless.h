@@ -6,6 +6,12 @@
 
 namespace vx::rt {
 
+// The most simulated time one command runs (`advance`, `hold`): a day, about 2.6 million
+// frames. Longer spans take several commands, so every line is answered in bounded time.
+inline constexpr double max_advance_ms = 86'400'000;
+// Lowers that limit for this process (a fuzz target keeps each input quick); 0 restores it.
+void limit_advance_ms(double ms);
+
 // Puts the driver's built-in commands and the runtime's paths (global.W, global.H, global.VH)
 // into the driver registry (driver.h).
 void register_builtin_commands();

@@ -50,6 +50,49 @@ TEST_F(Driver, AdvanceRunsFramesAndTimersExactlyToTheEndTime) {
   EXPECT_EQ(fired, (std::vector<double>{50, 200, 400}));
 }
 
+// An advance of 1e12 ms once ran frame by frame for a day of real time with no answer. A span
+// above the limit is refused before any frame runs.
+TEST_F(Driver, AdvanceAndHoldAboveTheLimitAreRefusedAndRunNothing) {
+  int frames = 0;
+  every(1000, [&] { ++frames; });
+  Obj ship = new_rect(270, 480, 100, 100);
+  ship->name = "flagship";
+  int touches = 0;
+  ship->touch = [&](const TouchEvent&) {
+    ++touches;
+    return true;
+  };
+  auto answers = run("advance 1e12\nadvance 86400001\nhold flagship 1e12\nget global.W\n");
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(answers[i].contains("error")) << answers[i];
+    EXPECT_NE(answers[i]["error"].get<std::string>().find("86400000"), std::string::npos) << answers[i];
+  }
+  EXPECT_EQ(answers[3], (Json{{"value", 540}}));
+  EXPECT_EQ(now_ms(), 0);
+  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(touches, 0);
+
+  limit_advance_ms(1000);
+  answers = run("advance 1000\nadvance 1000.5\nhold flagship 2000\n");
+  EXPECT_EQ(answers[0], (Json{{"now_ms", 1000}}));
+  EXPECT_TRUE(answers[1].contains("error"));
+  EXPECT_TRUE(answers[2].contains("error"));
+  limit_advance_ms(0);
+  EXPECT_EQ(run("advance 5000\n")[0], (Json{{"now_ms", 6000}}));
+}
+
+// Found by fuzzing: a button number or touch id beyond an int was converted regardless, which
+// is undefined behaviour.
+TEST_F(Driver, ButtonNumbersAndTouchIdsMustBeWholeNumbersAnIntHolds) {
+  show_alert("Rate me", "If you like this game", {"I like it!", "No"});
+  auto answers = run("press-alert 1e57\npress-alert -1e57\npress-alert 1.5\ntouch began 1 1 1e57\n"
+                     "touch began 1 1 2.5\ntouch began 1 1 7\npress-alert 2\n");
+  for (size_t i = 0; i < 5; ++i) EXPECT_TRUE(answers[i].contains("error")) << i << " " << answers[i];
+  EXPECT_EQ(answers[5], (Json{{"ok", true}}));
+  EXPECT_EQ(answers[6], (Json{{"ok", true}}));
+  EXPECT_TRUE(open_alerts().empty());
+}
+
 TEST_F(Driver, PathsResolveExactlyFirstThenByTheLongestPrefix) {
   Json stored = 7;
   register_path("global.", [](const std::string& rest) -> Json {
