@@ -1,8 +1,10 @@
 // Dark energy balances, credits between players and the finished-cycle lists.
 //
 // The server's rules on balances (docs/server.md repeats them):
-// - A write may lower a balance freely but raise it by at most 1: the null-bomb is the only
-//   flow that raises a player's own balance, by exactly 1. Amounts must be finite and >= 0.
+// - A write may lower a balance freely but raise it by at most 1, and that at most once per
+//   interval (15 minutes unless set): the null-bomb is the only flow that raises a player's
+//   own balance, by exactly 1, once per finished cycle, and a cycle takes hours. Amounts must
+//   be finite and >= 0.
 // - Every decrease is kept as cover for credits and clan goods: a join fee or a donation lowers
 //   the payer's balance and then credits the payee; a leader buying a good lowers the balance
 //   by the price and then sends the new levels. The game sends the two requests together, so
@@ -73,7 +75,14 @@ std::string handle_save_dark_energy(Db& db, const Request& req) {
   if (!value) return "no";
   return write_transaction(db, [&]() -> std::string {
     Balance b = locked_balance(db, req.login);
-    if (*value > b.dark_energy + 1 + rounding_slack(b.dark_energy)) return "no";
+    double slack = rounding_slack(b.dark_energy);
+    if (*value > b.dark_energy + slack) {
+      if (*value > b.dark_energy + 1 + slack) return "no";
+      if (db.exec("UPDATE accounts SET last_raise_ms = ? WHERE login = ? AND last_raise_ms <= ?",
+                  {req.now_ms, req.login, req.now_ms - req.self_raise_interval_ms}) == 0) {
+        return "no";
+      }
+    }
     if (*value < b.dark_energy) b.cover += b.dark_energy - *value;
     b.dark_energy = *value;
     store_balance(db, req.login, b);

@@ -21,6 +21,8 @@ struct Request {
   std::int64_t now_ms = 0;  // wall clock
   Accounts* accounts = nullptr;
   std::string_view client;  // who sent it (client_address.h)
+  // A player raises their own balance (by 1) at most once in this time.
+  std::int64_t self_raise_interval_ms = 15 * 60 * 1000;
 };
 
 using Handler = std::string (*)(Db& db, const Request& req);

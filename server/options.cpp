@@ -32,6 +32,9 @@ options:
   --trusted-proxy IP       a reverse proxy whose X-Forwarded-For names the client; its own
                            connections are not capped (repeat for several)
   --access-log -|off|FILE  one line per request: time, path, status, duration (default -)
+  --self-raise-interval SECONDS
+                           a player may raise their own dark energy (by 1, as a null-bomb
+                           does) once in this time (default 900)
   --test-clock-file FILE   tests only: wall time runs ahead by the milliseconds in FILE
   --sqlite-sync normal|full
                            normal: a commit survives a killed server, a power cut may lose
@@ -68,6 +71,10 @@ Options parse_options(int argc, char** argv) {
       {"--hash-workers",
        [&](const std::string& v) { o.service.hash_workers = positive("--hash-workers", v); }},
       {"--queue", [&](const std::string& v) { o.service.queue_limit = positive("--queue", v); }},
+      {"--self-raise-interval",
+       [&](const std::string& v) {
+         o.service.self_raise_interval_s = positive("--self-raise-interval", v);
+       }},
       {"--idle-timeout",
        [&](const std::string& v) { o.http.idle_timeout_s = positive("--idle-timeout", v); }},
       {"--header-timeout",

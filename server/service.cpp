@@ -28,6 +28,7 @@ int database_workers(const ServiceOptions& o) {
 
 Service::Service(const ServiceOptions& options, const Clock& clock)
     : clock_(clock),
+      self_raise_interval_ms_(std::int64_t{options.self_raise_interval_s} * 1000),
       accounts_(clock, options.guest_password),
       workers_(database_workers(options), options.queue_limit, options.db_url, options.db),
       hashers_(options.hash_workers, options.queue_limit, options.db_url, options.db) {}
@@ -94,7 +95,9 @@ void Service::run(const Call& call, Db& db) {
     if (call.verify && !accounts_.verify(db, call.login, call.pass, call.client)) {
       reply.body = "no";
     } else {
-      Request req{call.form, call.login, call.guest, clock_.wall_ms(), &accounts_, call.client};
+      Request req{call.form,   call.login,  call.guest,
+                  clock_.wall_ms(), &accounts_, call.client,
+                  self_raise_interval_ms_};
       reply.body = call.endpoint->handler(db, req);
     }
   } catch (const std::exception& e) {

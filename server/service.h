@@ -30,6 +30,7 @@ struct ServiceOptions {
   int workers = 0;
   int hash_workers = 2;  // hashing pool: each Argon2id call holds 64 MiB
   std::size_t queue_limit = 4096;
+  int self_raise_interval_s = 15 * 60;  // see Request::self_raise_interval_ms
 };
 
 class Service {
@@ -50,6 +51,7 @@ class Service {
   void run(const Call& call, Db& db);
 
   const Clock& clock_;
+  std::int64_t self_raise_interval_ms_;
   std::atomic<bool> tidying_{false};
   std::int64_t next_forget_ms_ = 0;  // upkeep only: when old guess counts are dropped next
   Accounts accounts_;

@@ -112,6 +112,10 @@ const std::vector<std::vector<std::string_view>> migrations = {
         " last_ms BIGINT NOT NULL)",
         "CREATE INDEX guesses_by_time ON guesses (last_ms)",
     },
+    {
+        // When the player last raised their own balance (dark_energy.cpp).
+        "ALTER TABLE accounts ADD COLUMN last_raise_ms BIGINT NOT NULL DEFAULT 0",
+    },
 };
 
 std::string with_serial(std::string_view sql, std::string_view serial) {

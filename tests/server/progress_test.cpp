@@ -46,6 +46,7 @@ TEST_F(ServerSuite, DarkEnergyRisesByOneAtMost) {
   EXPECT_EQ(dark_energy(p), "0");
   give_dark_energy(p, 5);
   EXPECT_EQ(dark_energy(p), "5") << "whole numbers carry no decimal point";
+  advance_server_clock(self_raise_interval_ms);
   EXPECT_EQ(ask_as(p, de_save, {{"darkenergy", "7"}}), "no") << "a raise of 2";
   EXPECT_EQ(ask_as(p, de_save, {{"darkenergy", "6.5"}}), "no") << "a raise of 1.5";
   EXPECT_EQ(ask_as(p, de_save, {{"darkenergy", "2.25"}}), "ok") << "spending";
@@ -55,6 +56,23 @@ TEST_F(ServerSuite, DarkEnergyRisesByOneAtMost) {
   }
   EXPECT_EQ(dark_energy(p), "2.25") << "refusals change nothing";
   EXPECT_EQ(ask(de_save, {{"login", p.login}, {"pass", "wrong"}, {"darkenergy", "1"}}), "no");
+}
+
+// A player once raised their own balance by 1 per write without end (500 in 0.15 s).
+TEST_F(ServerSuite, OwnBalanceRisesOncePerInterval) {
+  Player p = player("selfRaiser");
+  EXPECT_EQ(ask_as(p, de_save, {{"darkenergy", "1"}}), "ok") << "a null-bomb";
+  int more = 0;
+  for (int i = 0; i < 500; ++i) {
+    more += ask_as(p, de_save, {{"darkenergy", std::to_string(2 + more)}}) == "ok";
+  }
+  EXPECT_EQ(more, 0);
+  EXPECT_EQ(ask_as(p, de_save, {{"darkenergy", "0.5"}}), "ok") << "spending is never held up";
+  advance_server_clock(self_raise_interval_ms - 1000);
+  EXPECT_EQ(ask_as(p, de_save, {{"darkenergy", "1.5"}}), "no") << "a second early";
+  advance_server_clock(1000);
+  EXPECT_EQ(ask_as(p, de_save, {{"darkenergy", "1.5"}}), "ok") << "the next null-bomb";
+  EXPECT_EQ(dark_energy(p), "1.5");
 }
 
 TEST_F(ServerSuite, CreditNeedsTheSendersOwnDecrease) {

@@ -46,6 +46,7 @@ Player ServerSuite::player(const std::string& login) {
 
 void ServerSuite::give_dark_energy(const Player& p, int n) {
   for (int v = 1; v <= n; ++v) {
+    advance_server_clock(self_raise_interval_ms);
     ASSERT_EQ(ask_as(p, "/vexilon/try_save_darkenergy.php", {{"darkenergy", std::to_string(v)}}),
               "ok");
   }

@@ -11,6 +11,9 @@
 
 namespace vx::test {
 
+// The server's default time between raises of a player's own balance.
+constexpr std::int64_t self_raise_interval_ms = 15 * 60 * 1000;
+
 struct Player {
   std::string login;
   std::string pass;
@@ -30,7 +33,8 @@ class ServerSuite : public ::testing::Test {
 
   // Registers login (password "pw-" + login); fails the test unless the server says "ok".
   Player player(const std::string& login);
-  // Raises the player's balance to n the only way the game can: 1 at a time.
+  // Raises the player's balance from 0 to n the only way the game can: 1 at a time, each after
+  // the server's interval between raises.
   void give_dark_energy(const Player& p, int n);
   std::string dark_energy(const Player& p);
 

@@ -246,6 +246,21 @@ TEST_F(WithDatabase, PromoCodeGuessesAreThrottledPerClient) {
   EXPECT_LE(checked, 5 + 10 + 24 * 4 + 1);
 }
 
+TEST_F(WithDatabase, OwnRaisesFollowTheIntervalSet) {
+  auto write = [&](const char* value) {
+    Form form;
+    form.fields = {{"darkenergy", value}};
+    return handle_save_dark_energy(
+        *db_, Request{form, "pilot", false, clock_.now, &accounts_, "", 60000});
+  };
+  EXPECT_EQ(write("1"), "ok");
+  clock_.now += 59999;
+  EXPECT_EQ(write("2"), "no");
+  EXPECT_EQ(write("1"), "ok") << "no raise: the same balance";
+  clock_.now += 1;
+  EXPECT_EQ(write("2"), "ok");
+}
+
 TEST_F(WithDatabase, OneChatPostEveryTwoSeconds) {
   auto post = [&](const char* message) {
     Form form;
