@@ -97,6 +97,19 @@ std::span<const FlagKey> flag_keys();
 std::span<const TextKey> text_keys();
 std::span<const FamilyKey> family_keys();
 
+// The one document that mirrors no field of `main` and is read back: the wall-clock second of
+// the last save, which the offline bonus counts from.
+inline constexpr const char* ostime_key = "ostime";
+
+// The table's answers, so that no call site spells a key: the key of a number field, of a flag,
+// and the family of a per-number list. A field the table does not hold is a programming error
+// and throws std::logic_error.
+const char* save_field(double Main::*field);
+const char* save_flag(bool Main::*flag);
+const FamilyKey& save_family(NumberList Main::*list);
+// Writes the live value of a flag under its key, as "1" or "0".
+void saveFlag(bool Main::*flag);
+
 // Writes every number key of the group, in table order, from the live state.
 void save_group(SaveGroup group);
 // "craft_" + id with the count of every item of the catalogue.
@@ -132,6 +145,9 @@ std::optional<std::string> platform_language();
 void show_add_string(const std::string& text, double duration_ms = 1000,
                      std::optional<double> x = std::nullopt,
                      std::optional<double> y = std::nullopt);
+// A first-time explanation: while its "ever" flag is false, the flag is set and saved as "1" and
+// the alert shows with the message in the game's language and "OK". True when it showed.
+bool first_time_alert(bool Main::*flag, const std::string& title, const TextPair& message);
 
 // ---------------------------------------------------------------------------------------------
 // Game state and start-up.

@@ -81,9 +81,10 @@ void load_texts() {
 
 // A first run, or a store that lost the id, starts a new game cycle at once.
 void ensure_game_cycle_id() {
-  if (loadData("gamecycleid")) return;
+  const char* key = save_field(&Main::game_cycle_id);
+  if (loadData(key)) return;
   main.game_cycle_id = new_game_cycle_id();
-  saveData("gamecycleid", main.game_cycle_id);
+  saveData(key, main.game_cycle_id);
 }
 
 }  // namespace

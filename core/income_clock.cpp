@@ -60,7 +60,7 @@ void income_tick() {
 
 void autosave() {
   if (forgot_to_auto_save) return;
-  saveData("bonusseconds", std::floor(main.bonusseconds));
+  saveData(save_field(&Main::bonusseconds), std::floor(main.bonusseconds));
   save_group(autosave_group);
   // The follow-ups write the values of their own moment; a reset that began meanwhile stops them.
   rt::after(3000, [] {
@@ -103,13 +103,13 @@ OfflineBonus offline_bonus(double away, bool on_resume) {
 }
 
 void pay_offline_bonus(bool on_resume) {
-  std::optional<double> ostime = loadData("ostime");
+  std::optional<double> ostime = loadData(ostime_key);
   if (!ostime) return;
   double now = wall_seconds();
   OfflineBonus paid = offline_bonus(now - *ostime, on_resume);
   if (paid.bonusseconds_changed) {
     main.bonusseconds = paid.bonusseconds;
-    saveData("bonusseconds", main.bonusseconds);
+    saveData(save_field(&Main::bonusseconds), main.bonusseconds);
   }
   main.energyNumber += paid.bonus;
   main.energyNumberEver += paid.bonus;
@@ -117,7 +117,7 @@ void pay_offline_bonus(bool on_resume) {
   if (paid.credited != 0) main.seconds += paid.credited / main.timespeed;
   if (paid.credited >= hour_s)
     show_bonus_alert(on_resume ? rt::settings().resumeBonusTitle : "Welcome back", paid.bonus);
-  saveData("ostime", now);
+  saveData(ostime_key, now);
 }
 
 void set_income_clock_listeners(IncomeClockListeners given) { listeners = std::move(given); }

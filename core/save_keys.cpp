@@ -7,6 +7,7 @@
 // same order, which differs from its own list only in writing "timeacsrate" before
 // "planetbombingenergy"; the documents are independent, so the order is not observable.
 #include <cmath>
+#include <stdexcept>
 
 #include "core/core.h"
 #include "runtime/clock.h"
@@ -22,7 +23,7 @@ const NumberKey number_table[] = {
     {"energyNumber", &Main::energyNumber, 0, periodic},
     {"energyNumberEver", &Main::energyNumberEver, 0, periodic},
     {"Energy per sec", &Main::addEnergyOnSec, 0, periodic},
-    {"ostime", nullptr, std::nullopt, periodic, true},
+    {ostime_key, nullptr, std::nullopt, periodic, true},
     {"seconds", &Main::seconds, 0, periodic},
     // The autosave writes it rounded down, ahead of its group; the suspend save leaves it.
     {"bonusseconds", &Main::bonusseconds, 0, 0},
@@ -110,6 +111,29 @@ std::span<const NumberKey> number_keys() { return number_table; }
 std::span<const FlagKey> flag_keys() { return flag_table; }
 std::span<const TextKey> text_keys() { return text_table; }
 std::span<const FamilyKey> family_keys() { return family_table; }
+
+namespace {
+
+template <class Row, class Field>
+const Row& row_of(std::span<const Row> rows, Field Row::*column, Field field, const char* what) {
+  for (const Row& row : rows)
+    if (field && row.*column == field) return row;
+  throw std::logic_error(std::string("no save key for this ") + what + " of main");
+}
+
+}  // namespace
+
+const char* save_field(double Main::*field) {
+  return row_of(number_keys(), &NumberKey::field, field, "number").key;
+}
+
+const char* save_flag(bool Main::*flag) { return row_of(flag_keys(), &FlagKey::field, flag, "flag").key; }
+
+const FamilyKey& save_family(NumberList Main::*list) {
+  return row_of(family_keys(), &FamilyKey::list, list, "list");
+}
+
+void saveFlag(bool Main::*flag) { saveData(save_flag(flag), main.*flag ? "1" : "0"); }
 
 std::string craft_key(int id) { return "craft_" + std::to_string(id); }
 

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "craft/craft.h"
-#include "screen/bottom_panel.h"
 
 namespace vx {
 
@@ -35,11 +34,11 @@ void take(CraftItem& ingredient, double amount) {
 }
 
 void explain_subuniverse_once() {
-  explain_once(main.everdarkmattery, "everdarkmattery", "rating",
-               {"Здесь вы можете строить подпространственные суда. Они будут давать огромный "
-                "бонус к стартовой энергии в секунду при рестарте",
-                "You can build subuniverse ships there. It will give you great bonus to start EPS "
-                "when restart game"});
+  first_time_alert(&Main::everdarkmattery, "rating",
+                   {"Здесь вы можете строить подпространственные суда. Они будут давать огромный "
+                    "бонус к стартовой энергии в секунду при рестарте",
+                    "You can build subuniverse ships there. It will give you great bonus to start "
+                    "EPS when restart game"});
 }
 
 std::string ingredient_line(int number, const CraftItem& ingredient, double needed) {

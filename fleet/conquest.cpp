@@ -31,15 +31,10 @@ std::string six_decimals(double x) {
 }
 
 void show_victory_once() {
-  if (main.everwin) return;
-  main.everwin = true;
-  saveData("everwin", "1");
-  rt::show_alert("The end",
-                 selectLang({"Поздравляем, вы победили! Теперь вы можете продолжить игру или начать "
-                             "заново, использовав нуль-бомбу",
-                             "Congradulations, you win! Now you can play more or restart by using "
-                             "null-bomb"}),
-                 {"OK"});
+  first_time_alert(&Main::everwin, "The end",
+                   {"Поздравляем, вы победили! Теперь вы можете продолжить игру или начать заново, "
+                    "использовав нуль-бомбу",
+                    "Congradulations, you win! Now you can play more or restart by using null-bomb"});
 }
 
 }  // namespace

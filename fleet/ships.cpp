@@ -70,7 +70,8 @@ struct ShipCard {
 };
 using CardRef = std::weak_ptr<ShipCard>;
 
-std::string key_of(const char* prefix, int i) { return prefix + std::to_string(i); }
+std::string price_key(int i) { return family_key(save_family(&Main::t_ships_prices), i); }
+std::string count_key(int i) { return family_key(save_family(&Main::t_ships), i); }
 std::string part_name(int i, const char* part) { return "ship/" + std::to_string(i) + "/" + part; }
 std::string count_text(double count) {
   std::string text = "x";
@@ -159,12 +160,12 @@ void buy(ShipCard& c) {
   main.addEnergyOnSec += c.eps * main.miltiply_army_power;
   c.price = next_ship_price(c.price);
   c.price_text->setText(ship_price_text(c.price, c.eps));
-  saveData(key_of("price", c.index), c.price);
+  saveData(price_key(c.index), c.price);
   main.t_ships_prices[c.index] = c.price;
   c.count += 1;
   main.t_ships[c.index] = c.count;
   c.count_text->setText(count_text(c.count));
-  saveData(key_of("how_many_me", c.index), c.count);
+  saveData(count_key(c.index), c.count);
   paint_bar(c);
 }
 
@@ -175,22 +176,18 @@ void choose_flagship(ShipCard& c) {
   }
   if (main.flagman == c.index) {
     main.flagman = 0;
-    saveData("flagman", 0);
+    saveData(save_field(&Main::flagman), 0);
     paint_star(c);
     return;
   }
   main.flagman = c.index;
-  saveData("flagman", c.index);
+  saveData(save_field(&Main::flagman), c.index);
   paint_star(c);
-  if (main.everflagman) return;
-  main.everflagman = true;
-  saveData("everflagman", "1");
-  rt::show_alert("flagman",
-                 selectLang({"Вы выбрали ФЛАГМАН. Этот корабль будет вашим главным кораблём "
-                             "независимо от покупки новых.",
-                             "You just choose FLAGMAN. This ship will be your main ship even if you "
-                             "buy more powerfull"}),
-                 {"OK"});
+  first_time_alert(&Main::everflagman, "flagman",
+                   {"Вы выбрали ФЛАГМАН. Этот корабль будет вашим главным кораблём независимо от "
+                    "покупки новых.",
+                    "You just choose FLAGMAN. This ship will be your main ship even if you buy more "
+                    "powerfull"});
 }
 
 void show_ship_help() {
@@ -284,8 +281,8 @@ void maybe_scroll_to(const ShipCard& c) {
 void createNewPokupka(int i) {
   auto c = std::make_shared<ShipCard>();
   c->index = i;
-  c->count = loadData(key_of("how_many_me", i)).value_or(0);
-  c->price = ship_card_price(i, loadData(key_of("price", i)));
+  c->count = loadData(count_key(i)).value_or(0);
+  c->price = ship_card_price(i, loadData(price_key(i)));
   c->eps = ship_eps(i);
   main.t_ships[i] = c->count;
   main.t_ships_prices[i] = c->price;

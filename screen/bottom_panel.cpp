@@ -166,13 +166,6 @@ void tab_opener(int tab, double start_offset, int page, TabRule rule, Schedule s
 
 bool is_top_window(int tab) { return tab == tab_web || tab == tab_clan; }
 
-void explain_once(bool& flag, const char* key, const char* title, const TextPair& message) {
-  if (flag) return;
-  flag = true;
-  saveData(key, "1");
-  rt::show_alert(title, selectLang(message), {"OK"});
-}
-
 void set_card_maker(CardKind kind, CardMaker maker) { card_makers[kind] = std::move(maker); }
 
 double next_card_slot(double card_width) {
@@ -217,11 +210,11 @@ void loadStaffCraftsSelect(int item, const std::vector<int>& scheme) {
 }
 
 void loadStaffCraftsFactoryes(int planet) {
-  explain_once(main.everfactory, "everfactory", "Factory",
-               {"Вы можете строить на планетах заводы. Они ничего не добывают, а только автоматически "
-                "собирают материалы в соответствии с рецептами крафта.",
-                "You can build factories on the planets. They don't product anything, only make "
-                "regular craft in time intervals."});
+  first_time_alert(&Main::everfactory, "Factory",
+                   {"Вы можете строить на планетах заводы. Они ничего не добывают, а только "
+                    "автоматически собирают материалы в соответствии с рецептами крафта.",
+                    "You can build factories on the planets. They don't product anything, only make "
+                    "regular craft in time intervals."});
   tab_opener(tab_factories, 0, planet, factories_tab, [](const Build& build) {
     int items = static_cast<int>(main.crafttable.size());
     for (int i = 1; i <= items; ++i) schedule_card(build, 100.0 * i - 500, CardKind::factory, i);
@@ -241,11 +234,11 @@ void loadStaffCraftsFiltered(int category, const std::vector<int>& positions) {
     for (size_t k = 1; k <= positions.size(); ++k)
       schedule_card(build, 100.0 * k - 100, CardKind::craft, positions[k - 1]);
     if (category == 0) {
-      explain_once(main.everdarkenergy, "everdarkenergy", "rating",
-                   {"Это раздел получения тёмной энергии. Вы можете жертовать тёмную энергию клану, или "
-                    "строить на неё собственные подпространсвенные корабли.",
-                    "You can collect Dark Energy there. If you like to see players online Dark Energy "
-                    "rating, tap Chat icon on the top right"});
+      first_time_alert(&Main::everdarkenergy, "rating",
+                       {"Это раздел получения тёмной энергии. Вы можете жертовать тёмную энергию клану, "
+                        "или строить на неё собственные подпространсвенные корабли.",
+                        "You can collect Dark Energy there. If you like to see players online Dark "
+                        "Energy rating, tap Chat icon on the top right"});
     }
   });
 }
@@ -302,8 +295,8 @@ void register_panel_paths() {
   for (auto [name, value] : {std::pair{"global.open_tab", &open_tab}, std::pair{"global.closed_tab", &closed_tab},
                              std::pair{"global.panel_generation", &panel_generation}}) {
     rt::register_path(
-        name, [value](const std::string&) { return rt::Json(*value); },
-        [value](const std::string&, const rt::Json& json) { *value = json.get<int>(); });
+        name, [value = value](const std::string&) { return rt::Json(*value); },
+        [value = value](const std::string&, const rt::Json& json) { *value = json.get<int>(); });
   }
 }
 

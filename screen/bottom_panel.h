@@ -102,9 +102,6 @@ void slide_panel_in();
 // Replaces the strip by an empty one without drag handling and closes every tab.
 void empty_bottom_panel();
 
-// Shows a first-time explanation once ever, setting its "ever" flag and writing its key "1".
-void explain_once(bool& flag, const char* key, const char* title, const TextPair& message);
-
 // Start-up: the driver paths of the panel's state.
 void register_panel_paths();
 

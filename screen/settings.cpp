@@ -21,8 +21,6 @@ std::optional<double>& last_passed_by(AudioGate gate) {
   return last_passed[gate == AudioGate::music ? 0 : 1];
 }
 
-std::string flag_text(bool on) { return on ? "1" : "0"; }
-
 // The music's very first start at start-up is the only one that skips the gate.
 void start_track(int track, bool gated) {
   if (!main.musicOn) return;
@@ -58,12 +56,12 @@ void load_sounds_and_start_music() {
 
 void toggle_sound() {
   main.soundOn = !main.soundOn;
-  saveData("soundOn", flag_text(main.soundOn));
+  saveFlag(&Main::soundOn);
 }
 
 void toggle_music() {
   main.musicOn = !main.musicOn;
-  saveData("musicOn", flag_text(main.musicOn));
+  saveFlag(&Main::musicOn);
   rt::stop_all_audio();
   if (main.musicOn) play_music(rt::random_int(3));
 }
@@ -75,7 +73,7 @@ void toggle_battery_economy() {
   } else {
     show_add_string(selectLang({"Экономия батареи\nвыключена", "Battery economy\ndisabled  "}), 5000);
   }
-  saveData("lowgraphic", flag_text(main.lowgraphic));
+  saveFlag(&Main::lowgraphic);
 }
 
 }  // namespace vx

@@ -106,17 +106,17 @@ std::function<void()> tab_button(std::function<void()> opener, bool window_butto
 }
 
 void explain_laboratory() {
-  explain_once(main.everlaboratory, "everlaboratory", "Laboratory",
-               {"Вы зашли в лабораторию. Здесь можно улучшать различные показатели вашей армии.",
-                "There is laboratory. You can increase your army parameters here."});
+  first_time_alert(&Main::everlaboratory, "Laboratory",
+                   {"Вы зашли в лабораторию. Здесь можно улучшать различные показатели вашей армии.",
+                    "There is laboratory. You can increase your army parameters here."});
 }
 
 void explain_craft() {
-  explain_once(main.evercraft, "evercraft", "Craft",
-               {"Материалы, добываемые из астероидов, пригодятся для крафта. Попробуйте накопить их и "
-                "собрать плазменную бомбу первого уровня!",
-                "Ingredients from meteorites are usefull for craft. Try to collect it and craft first "
-                "level plasma bomb!"});
+  first_time_alert(&Main::evercraft, "Craft",
+                   {"Материалы, добываемые из астероидов, пригодятся для крафта. Попробуйте накопить "
+                    "их и собрать плазменную бомбу первого уровня!",
+                    "Ingredients from meteorites are usefull for craft. Try to collect it and craft "
+                    "first level plasma bomb!"});
 }
 
 void ask_social_page() {
