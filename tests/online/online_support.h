@@ -96,12 +96,15 @@ class OnlineTest : public GameTest {
   std::string server_balance() {
     return post("/vexilon/try_load_darkenergy.php", {{"login", *main.login}, {"pass", *main.pass}});
   }
-  // Raises the balance one by one, as the server lets a player's own writes do.
+  // Raises the balance one by one, as the server lets a player's own writes do: by one at a time,
+  // a quarter of an hour apart on its clock.
   void raise_balance_to(int balance) {
-    for (int b = 1; b <= balance; ++b)
+    for (int b = 1; b <= balance; ++b) {
+      advance_server_clock(16 * 60 * 1000);
       ASSERT_EQ(post("/vexilon/try_save_darkenergy.php",
                      {{"login", *main.login}, {"pass", *main.pass}, {"darkenergy", std::to_string(b)}}),
                 "ok");
+    }
   }
 
   ServerProcess server;

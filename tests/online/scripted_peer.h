@@ -5,8 +5,9 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/write.hpp>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -64,9 +65,8 @@ class ScriptedPeer {
   struct Connection {
     explicit Connection(boost::asio::io_context& ioc) : socket(ioc) {}
     boost::asio::ip::tcp::socket socket;
-    boost::beast::flat_buffer buffer;
-    boost::beast::http::request_parser<boost::beast::http::string_body> parser;
-    boost::beast::http::response<boost::beast::http::string_body> response;
+    std::string data;  // what has been read
+    std::string out;   // the answer being written
   };
 
   void accept_next() {
@@ -78,24 +78,54 @@ class ScriptedPeer {
     });
   }
 
+  // The head up to its blank line, then exactly Content-Length bytes of body.
   void read(const std::shared_ptr<Connection>& conn) {
-    conn->parser.body_limit(64 * 1024 * 1024);
-    boost::beast::http::async_read(
-        conn->socket, conn->buffer, conn->parser,
-        [this, conn](boost::system::error_code ec, size_t) {
+    boost::asio::async_read_until(
+        conn->socket, boost::asio::dynamic_buffer(conn->data), "\r\n\r\n",
+        [this, conn](boost::system::error_code ec, size_t head_size) {
           if (ec) return;
-          Request r = record(conn->parser.get());
-          if (!reply_) return hold(conn);
-          answer(conn, reply_(r));
+          auto r = std::make_shared<Request>(parse_head(conn->data.substr(0, head_size)));
+          size_t length = content_length(*r);
+          size_t have = conn->data.size() - head_size;
+          boost::asio::async_read(
+              conn->socket, boost::asio::dynamic_buffer(conn->data),
+              boost::asio::transfer_exactly(length > have ? length - have : 0),
+              [this, conn, r, head_size, length](boost::system::error_code ec, size_t) {
+                if (ec) return;
+                r->body = conn->data.substr(head_size, length);
+                record(*r);
+                if (!reply_) return hold(conn);
+                answer(conn, reply_(*r));
+              });
         });
   }
 
-  Request record(const boost::beast::http::request<boost::beast::http::string_body>& req) {
-    Request r{std::string(req.method_string()), std::string(req.target()), {}, req.body()};
-    for (const auto& field : req) r.headers.emplace_back(field.name_string(), field.value());
+  static Request parse_head(const std::string& head) {
+    Request r;
+    size_t line_end = head.find("\r\n");
+    std::string request_line = head.substr(0, line_end);
+    size_t space = request_line.find(' ');
+    r.method = request_line.substr(0, space);
+    r.path = request_line.substr(space + 1, request_line.rfind(' ') - space - 1);
+    for (size_t at = line_end + 2; at < head.size();) {
+      size_t end = head.find("\r\n", at);
+      std::string line = head.substr(at, end - at);
+      at = end + 2;
+      size_t colon = line.find(": ");
+      if (colon != std::string::npos) r.headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+    }
+    return r;
+  }
+
+  static size_t content_length(const Request& r) {
+    for (const auto& [name, value] : r.headers)
+      if (name == "Content-Length") return std::stoul(value);
+    return 0;
+  }
+
+  void record(const Request& r) {
     std::lock_guard lock(mutex_);
     requests_.push_back(r);
-    return r;
   }
 
   // Keeps the connection open until the peer stops: the client waits for an answer.
@@ -104,17 +134,15 @@ class ScriptedPeer {
                             [conn](boost::system::error_code) {});
   }
 
-  void answer(const std::shared_ptr<Connection>& conn, std::string body) {
-    auto& res = conn->response;
-    res.result(boost::beast::http::status::ok);
-    res.version(11);
-    res.keep_alive(false);
-    res.body() = std::move(body);
-    res.prepare_payload();
-    boost::beast::http::async_write(conn->socket, res, [conn](boost::system::error_code, size_t) {
-      boost::system::error_code ignored;
-      conn->socket.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-    });
+  void answer(const std::shared_ptr<Connection>& conn, const std::string& body) {
+    conn->out = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\nConnection: close\r\n\r\n" + body;
+    boost::asio::async_write(conn->socket, boost::asio::buffer(conn->out),
+                             [conn](boost::system::error_code, size_t) {
+                               boost::system::error_code ignored;
+                               conn->socket.shutdown(boost::asio::ip::tcp::socket::shutdown_both,
+                                                     ignored);
+                             });
   }
 
   Reply reply_;
