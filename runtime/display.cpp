@@ -32,7 +32,10 @@ Obj place(Obj obj, const Obj& parent) {
 
 // ---- Object ------------------------------------------------------------------------------------
 
-Object::Object(Kind kind) : kind_(kind) {}
+Object::Object(Kind kind) : kind_(kind) {
+  static std::uint64_t made = 0;
+  serial_ = ++made;
+}
 
 Object::~Object() {
   if (body_) remove_body(*this);

@@ -43,16 +43,19 @@ enum class Align { left, center, right };
 
 struct Color {
   double r = 1, g = 1, b = 1, a = 1;  // each 0..1
+  bool operator==(const Color&) const = default;
 };
 
 struct Point {
   double x = 0, y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 struct Bounds {
   double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
   double width() const { return x_max - x_min; }
   double height() const { return y_max - y_min; }
+  bool operator==(const Bounds&) const = default;
 };
 
 // A touch listener returns true to claim the touch; false passes it on to what lies below.
@@ -128,6 +131,7 @@ class Object : public std::enable_shared_from_this<Object> {
   // ---- Runtime side -----------------------------------------------------------------------------
   void setImage(const std::string& path);  // used by new_image
   std::uint64_t render_version() const { return version_; }  // changes with text/font/mask
+  std::uint64_t serial() const { return serial_; }  // unique in the run, never reused
   void set_physics_body(void* body) { body_ = body; }
   void* physics_body() const { return body_; }
   std::shared_ptr<void> render_cache;  // the renderer's texture of this text, owned here
@@ -148,6 +152,7 @@ class Object : public std::enable_shared_from_this<Object> {
   std::string path_;
   std::string mask_;
   std::uint64_t version_ = 0;
+  std::uint64_t serial_;
   void* body_ = nullptr;
 };
 

@@ -14,6 +14,7 @@ struct Affine {
   Affine then(const Affine& inner) const;  // this after inner: apply(inner.apply(p))
   Affine inverse() const;
   double determinant() const { return a * d - b * c; }
+  bool operator==(const Affine&) const = default;
 };
 
 // The object's own coordinates to its parent's: translate(x, y), rotate, scale.

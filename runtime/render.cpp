@@ -1,5 +1,5 @@
-// The renderer: walks the display list back to front and draws what is shown and on screen,
-// through a raster that is either SDL's renderer or the software rasteriser.
+// The renderer: lists what is shown and on screen back to front, then draws that list through a
+// raster that is either SDL's renderer or the software rasteriser, whole or where it changed.
 #include "runtime/render.h"
 
 #include <SDL_image.h>
@@ -9,6 +9,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "runtime/damage.h"
 #include "runtime/device.h"
 #include "runtime/display.h"
 #include "runtime/geometry.h"
@@ -35,6 +36,7 @@ struct Picture {
   SDL_Surface* surface = nullptr;
   bool owns_surface = false;
   SDL_Surface* premultiplied = nullptr;  // the software raster's copy, made on first use
+  bool opaque = false;                   // every pixel of it covers what is below
   SDL_Texture* texture = nullptr;
   std::uint64_t epoch = 0;
 
@@ -118,7 +120,7 @@ Uint8 byte(double v) { return static_cast<Uint8>(std::clamp(v, 0.0, 1.0) * 255 +
 class Raster {
  public:
   virtual ~Raster() = default;
-  virtual void clear() = 0;
+  virtual void clear(const SDL_Rect& area) = 0;  // to black
   virtual SDL_Rect clip() const = 0;
   virtual void set_clip(const SDL_Rect& clip) = 0;
   // The picture stretched over box (own coordinates) mapped by m.
@@ -130,15 +132,17 @@ class SdlRaster : public Raster {
  public:
   SdlRaster(SDL_Renderer* r, SDL_Rect screen) : r_(r), clip_(screen) {}
 
-  void clear() override {
-    SDL_RenderSetClipRect(r_, nullptr);
+  void clear(const SDL_Rect& area) override {
+    set_clip(area);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_RenderClear(r_);
   }
   SDL_Rect clip() const override { return clip_; }
   void set_clip(const SDL_Rect& clip) override {
+    if (clip == clip_ && clip_set_) return;  // each change is a command of its own
     clip_ = clip;
+    clip_set_ = true;
     SDL_RenderSetClipRect(r_, &clip_);
   }
 
@@ -186,21 +190,22 @@ class SdlRaster : public Raster {
 
   SDL_Renderer* r_;
   SDL_Rect clip_;
+  bool clip_set_ = false;
 };
 
 class SoftRaster : public Raster {
  public:
   explicit SoftRaster(SDL_Surface* target) : target_(target), clip_{0, 0, target->w, target->h} {}
 
-  void clear() override { SDL_FillRect(target_, nullptr, 0xff000000u); }
+  void clear(const SDL_Rect& area) override { SDL_FillRect(target_, &area, 0xff000000u); }
   SDL_Rect clip() const override { return clip_; }
   void set_clip(const SDL_Rect& clip) override {
     SDL_Rect whole{0, 0, target_->w, target_->h};
     if (!SDL_IntersectRect(&clip, &whole, &clip_)) clip_ = {0, 0, 0, 0};
   }
   void image(Picture& pic, const Affine& m, const Bounds& box, Color tint, double alpha) override {
-    if (!pic.premultiplied && pic.surface) pic.premultiplied = premultiplied_copy(pic.surface);
-    soft_image(target_, clip_, pic.premultiplied, m, box, tint, alpha);
+    if (!pic.premultiplied && pic.surface) pic.premultiplied = premultiplied_copy(pic.surface, pic.opaque);
+    soft_image(target_, clip_, pic.premultiplied, pic.opaque, m, box, tint, alpha);
   }
   void fill(const Affine& m, const Bounds& box, Color c, double alpha) override {
     soft_fill(target_, clip_, m, box, c, alpha);
@@ -254,13 +259,17 @@ std::string dots(const std::string& text) {
   return out;
 }
 
+// The pixels a box on the screen stands on, as clips are made.
+SDL_Rect pixel_box(const Bounds& b) {
+  return {static_cast<int>(std::floor(b.x_min)), static_cast<int>(std::floor(b.y_min)),
+          static_cast<int>(std::ceil(b.width())), static_cast<int>(std::ceil(b.height()))};
+}
+
 // Runs draw with the raster clipped to the object's box on the screen as well.
 template <typename Draw>
 void clipped_to(Raster& r, const Object& obj, const Affine& m, Draw draw) {
-  Bounds b = map_box(m, own_box(obj));
   SDL_Rect outer = r.clip();
-  SDL_Rect box{static_cast<int>(std::floor(b.x_min)), static_cast<int>(std::floor(b.y_min)),
-               static_cast<int>(std::ceil(b.width())), static_cast<int>(std::ceil(b.height()))};
+  SDL_Rect box = pixel_box(map_box(m, own_box(obj)));
   SDL_Rect inner;
   if (!SDL_IntersectRect(&outer, &box, &inner)) return;
   r.set_clip(inner);
@@ -320,52 +329,131 @@ void draw_text_field(Raster& r, Object& obj, const Affine& m, double alpha) {
   }
 }
 
-// ---- The walk ----------------------------------------------------------------------------------
+// ---- The frame's list: what is drawn, in order ----------------------------------------------------
 
-void draw_object(Raster& r, const Obj& obj, const Affine& parent, double parent_alpha);
-
-void draw_children(Raster& r, const Object& obj, const Affine& m, double alpha) {
-  for (const Obj& child : obj.children()) draw_object(r, child, m, alpha);
+// Everything a text field shows besides its text and font (which move its version).
+std::string field_look(const Object& field) {
+  std::string look;
+  look += keyboard_focus().get() == &field ? 'k' : '-';
+  look += field.isSecure ? 's' : '-';
+  look += field.hasBackground ? 'b' : '-';
+  look += field.returnKey;
+  look += '\n';
+  look += field.placeholder;
+  return look;
 }
 
-void draw_container(Raster& r, const Object& obj, const Affine& m, double alpha) {
-  clipped_to(r, obj, m, [&] { draw_children(r, obj, m, alpha); });
+// The own-coordinate box of all an object may paint: outlines straddle the edges, a text
+// field's cursor and return key stick out of it.
+Bounds paint_box(const Object& obj) {
+  Bounds b = own_box(obj);
+  double out = obj.kind() == Kind::rect ? obj.strokeWidth / 2 : 0;
+  if (obj.kind() == Kind::text_field) {
+    out = obj.fontSize();
+    Bounds key = return_key_box(obj);
+    if (key.width() > 0) b = {std::min(b.x_min, key.x_min), std::min(b.y_min, key.y_min),
+                              std::max(b.x_max, key.x_max), std::max(b.y_max, key.y_max)};
+  }
+  return {b.x_min - out, b.y_min - out, b.x_max + out, b.y_max + out};
 }
 
-bool off_clip(const Raster& r, const Bounds& b) {
-  SDL_Rect c = r.clip();
-  return b.x_max < c.x || b.x_min > c.x + c.w || b.y_max < c.y || b.y_min > c.y + c.h;
+// Adds the object to the list when it would touch a pixel inside clip. One pixel more on each
+// side holds an embossed text's relief and the rounding of edges.
+void list_drawn(Object& obj, const Affine& m, double alpha, const SDL_Rect& clip, std::vector<Drawn>& out) {
+  Bounds on_screen = map_box(m, paint_box(obj));
+  if (!(on_screen.width() > 0 && on_screen.height() > 0)) return;  // nothing, or not a number
+  SDL_Rect reach{static_cast<int>(std::floor(on_screen.x_min)) - 1, static_cast<int>(std::floor(on_screen.y_min)) - 1,
+                 0, 0};
+  reach.w = static_cast<int>(std::ceil(on_screen.x_max)) + 1 - reach.x;
+  reach.h = static_cast<int>(std::ceil(on_screen.y_max)) + 1 - reach.y;
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&reach, &clip, &area)) return;
+  Drawn& d = out.emplace_back();
+  d.obj = &obj;
+  d.area = area;
+  DrawnState& st = d.state;
+  st.serial = obj.serial();
+  st.version = obj.render_version();
+  st.kind = obj.kind();
+  st.m = m;
+  st.alpha = alpha;
+  st.box = own_box(obj);
+  st.fill = obj.fill;
+  st.stroke = obj.stroke;
+  st.stroke_width = obj.strokeWidth;
+  st.clip = clip;
+  st.align = obj.align;
+  st.embossed = obj.embossed;
+  if (obj.kind() == Kind::line) st.points = obj.points;
+  if (obj.kind() == Kind::text_field) st.field = field_look(obj);
 }
 
-void draw_object(Raster& r, const Obj& obj, const Affine& parent, double parent_alpha) {
+// Back to front; what is hidden, transparent or clipped away entirely is left out. A container
+// clips what is inside it to its box.
+void list_frame(const Obj& obj, const Affine& parent, double parent_alpha, const SDL_Rect& clip,
+                std::vector<Drawn>& out) {
   double alpha = parent_alpha * obj->alpha;
   if (!obj->isVisible || alpha <= 0) return;
   Affine m = parent.then(local_affine(*obj));
-  if (has_own_box(*obj) && obj->kind() != Kind::container && off_clip(r, map_box(m, own_box(*obj)))) return;
-  switch (obj->kind()) {
-    case Kind::group: draw_children(r, *obj, m, alpha); break;
-    case Kind::container: draw_container(r, *obj, m, alpha); break;
+  if (obj->kind() == Kind::group || obj->kind() == Kind::container) {
+    SDL_Rect inner = clip;
+    if (obj->kind() == Kind::container) {
+      SDL_Rect box = pixel_box(map_box(m, own_box(*obj)));
+      if (!SDL_IntersectRect(&clip, &box, &inner)) return;
+    }
+    for (const Obj& child : obj->children()) list_frame(child, m, alpha, inner, out);
+    return;
+  }
+  list_drawn(*obj, m, alpha, clip, out);
+}
+
+SDL_Rect screen_rect() {
+  return {0, 0, static_cast<int>(std::ceil(screen_width())), static_cast<int>(std::ceil(screen_height()))};
+}
+
+// The stage, then the alert layer over it.
+std::vector<Drawn>& frame_list() {
+  static std::vector<Drawn> list;  // kept for its capacity
+  sync_alert_layer();
+  list.clear();
+  SDL_Rect screen = screen_rect();
+  list_frame(stage(), Affine{}, 1, screen, list);
+  list_frame(alert_layer(), Affine{}, 1, screen, list);
+  return list;
+}
+
+void draw_drawn(Raster& r, const Drawn& d) {
+  Object& obj = *d.obj;
+  const Affine& m = d.state.m;
+  double alpha = d.state.alpha;
+  switch (obj.kind()) {
     case Kind::image:
-      if (Picture* pic = image_picture(*obj); pic->surface) r.image(*pic, m, own_box(*obj), obj->fill, alpha);
+      if (Picture* pic = image_picture(obj); pic->surface) r.image(*pic, m, own_box(obj), obj.fill, alpha);
       break;
     case Kind::rect:
-      r.fill(m, own_box(*obj), obj->fill, alpha);
-      if (obj->strokeWidth > 0) draw_outline(r, m, own_box(*obj), obj->strokeWidth, obj->stroke, alpha);
+      r.fill(m, own_box(obj), obj.fill, alpha);
+      if (obj.strokeWidth > 0) draw_outline(r, m, own_box(obj), obj.strokeWidth, obj.stroke, alpha);
       break;
     case Kind::line:
-      for (size_t i = 1; i < obj->points.size(); ++i)
-        draw_segment(r, m, obj->points[i - 1], obj->points[i], obj->strokeWidth, obj->stroke, alpha);
+      for (size_t i = 1; i < obj.points.size(); ++i)
+        draw_segment(r, m, obj.points[i - 1], obj.points[i], obj.strokeWidth, obj.stroke, alpha);
       break;
-    case Kind::text: draw_text(r, *obj, m, alpha); break;
-    case Kind::text_field: draw_text_field(r, *obj, m, alpha); break;
+    case Kind::text: draw_text(r, obj, m, alpha); break;
+    case Kind::text_field: draw_text_field(r, obj, m, alpha); break;
+    case Kind::group: case Kind::container: break;  // never listed
   }
 }
 
-void draw_scene(Raster& r) {
-  sync_alert_layer();
-  r.clear();
-  draw_object(r, stage(), Affine{}, 1);
-  draw_object(r, alert_layer(), Affine{}, 1);
+// Clears each of the disjoint areas and draws into it the part of every listed object there.
+void draw_list(Raster& r, const std::vector<Drawn>& list, const std::vector<SDL_Rect>& areas) {
+  for (const SDL_Rect& area : areas) r.clear(area);
+  for (const Drawn& d : list)
+    for (const SDL_Rect& area : areas) {
+      SDL_Rect clip;
+      if (!SDL_HasIntersection(&d.area, &area) || !SDL_IntersectRect(&d.state.clip, &area, &clip)) continue;
+      r.set_clip(clip);
+      draw_drawn(r, d);
+    }
 }
 
 SDL_Surface*& canvas() {
@@ -373,27 +461,95 @@ SDL_Surface*& canvas() {
   return surface;
 }
 
+// The last frame drawn through damage, and on what.
+struct Tracked {
+  Damage damage;
+  const void* target = nullptr;  // the surface or renderer it was drawn on
+};
+
+Tracked& tracked() {
+  static Tracked t;
+  return t;
+}
+
+// Where list must be drawn on target for it to show this frame.
+std::vector<SDL_Rect> changes_on(const void* target, const std::vector<Drawn>& list) {
+  Tracked& t = tracked();
+  if (t.target != target) t.damage.forget();
+  t.target = target;
+  return t.damage.changes(list, screen_rect());
+}
+
+void remember_frame(std::vector<Drawn>& list) { tracked().damage.remember(list, screen_rect()); }
+
+// A whole frame drawn past the damage leaves its target showing something else.
+void drawn_whole(const void* target) {
+  if (tracked().target == target) forget_drawn_frame();
+}
+
+bool drawable(const SDL_Surface* target) {
+  return target && (target->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                    target->format->format == SDL_PIXELFORMAT_RGB888);  // the same bytes, alpha unread
+}
+
+void use_renderer(SDL_Renderer* renderer) {
+  Context& c = context();
+  if (c.renderer == renderer) return;
+  release_renderer();
+  c.renderer = renderer;
+}
+
 }  // namespace
 
 void render_frame(SDL_Renderer* renderer) {
-  Context& c = context();
-  if (c.renderer != renderer) {
-    release_renderer();
-    c.renderer = renderer;
+  use_renderer(renderer);
+  SdlRaster raster(renderer, screen_rect());
+  draw_list(raster, frame_list(), {screen_rect()});
+  drawn_whole(renderer);
+}
+
+bool render_frame_if_changed(SDL_Renderer* renderer) {
+  use_renderer(renderer);
+  std::vector<Drawn>& list = frame_list();
+  bool changed = !changes_on(renderer, list).empty();
+  if (changed) {
+    SdlRaster raster(renderer, screen_rect());
+    draw_list(raster, list, {screen_rect()});
   }
-  SdlRaster raster(renderer, {0, 0, static_cast<int>(std::ceil(screen_width())), static_cast<int>(std::ceil(screen_height()))});
-  draw_scene(raster);
+  remember_frame(list);
+  return changed;
 }
 
 void render_frame_to(SDL_Surface* target) {
-  if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+  if (!drawable(target)) return;
   SoftRaster raster(target);
-  draw_scene(raster);
+  draw_list(raster, frame_list(), {screen_rect()});
+  drawn_whole(target);
+}
+
+std::vector<SDL_Rect> render_changes_to(SDL_Surface* target) {
+  if (!drawable(target)) return {};
+  std::vector<Drawn>& list = frame_list();
+  std::vector<SDL_Rect> areas = changes_on(target, list);
+  SoftRaster raster(target);
+  draw_list(raster, list, areas);
+  remember_frame(list);
+  SDL_Rect whole{0, 0, target->w, target->h};
+  std::vector<SDL_Rect> on_target;
+  for (const SDL_Rect& area : areas)
+    if (SDL_Rect r; SDL_IntersectRect(&area, &whole, &r)) on_target.push_back(r);
+  return on_target;
+}
+
+void forget_drawn_frame() {
+  tracked().damage.forget();
+  tracked().target = nullptr;
 }
 
 void release_renderer() {
   Context& c = context();
   if (!c.renderer) return;
+  drawn_whole(c.renderer);
   // Freed while the renderer still lives; pictures of the next renderer start afresh.
   for (auto& [key, pic] : image_pictures())
     if (pic->texture && pic->epoch == c.epoch) {
@@ -417,6 +573,7 @@ SDL_Surface* software_surface() {
 
 void close_software_surface() {
   SDL_Surface*& s = canvas();
+  drawn_whole(s);  // another surface may come at the same address
   if (s) SDL_FreeSurface(s);
   s = nullptr;
 }

@@ -1,6 +1,11 @@
-// Drawing the display list, shared by both backends. One walk of the tree draws through one of
-// two rasters: SDL's accelerated renderer (the window) or the software rasteriser
-// (soft_raster.h) into an ARGB8888 surface (headless screenshots, and windows without a GPU).
+// Drawing the display list, shared by both backends. One walk of the tree lists what is drawn,
+// back to front, for one of two rasters: SDL's accelerated renderer (a window on a GPU) or the
+// software rasteriser (soft_raster.h) into an ARGB8888 or XRGB8888 surface (headless
+// screenshots, and windows without a GPU).
+//
+// A frame need not be drawn whole: against the last frame drawn on the same target (damage.h),
+// only the rectangles where something changed are cleared and drawn again, with exactly the
+// pixels a whole frame would have there; a frame in which nothing changed draws nothing.
 //
 // Images and texts are decoded or rendered to surfaces once; the GPU raster makes one texture
 // of each, again only when a text changes. Only one SDL renderer is drawn to at a time; call
@@ -8,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -15,8 +21,17 @@ namespace vx::rt {
 
 // Clears and draws the stage, then the alert layer, for the current screen size. No present.
 void render_frame(SDL_Renderer* renderer);
-// The same into an ARGB8888 surface of the screen's size, with the software rasteriser.
+// The same when anything on the screen changed since the last frame drawn by this call; false
+// when it drew nothing. (A GPU's back buffers are not kept, so what it draws is whole.)
+bool render_frame_if_changed(SDL_Renderer* renderer);
+// The whole frame into a surface of the screen's size, with the software rasteriser.
 void render_frame_to(SDL_Surface* target);
+// Draws into target, which shows the last frame drawn by this call, only where the screen
+// changed, and returns those rectangles (none: nothing changed). Another target than the last,
+// a new size or a target whose pixels something else drew is drawn whole.
+std::vector<SDL_Rect> render_changes_to(SDL_Surface* target);
+// The next frame drawn through the damage is drawn whole (its target was drawn on elsewhere).
+void forget_drawn_frame();
 // Frees every texture made for the SDL renderer in use.
 void release_renderer();
 

@@ -50,14 +50,12 @@ inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
 // 0..255 to 0..256, so that 255 scales by exactly one.
 inline std::uint32_t unit256(std::uint32_t v) { return v + (v >> 7); }
 
-enum class Mode { plain, faded, tinted };
+enum class Mode { copy, plain, faded, tinted };
 
 struct Modulation {
   std::uint32_t r, g, b, a;  // 0..256
 };
 
-// One span of texels. plain: as it is (most sprites); faded: one factor on every channel;
-// tinted: a factor per channel (coloured beams, texts).
 // One texel, premultiplied, with the span's modulation applied.
 template <Mode M>
 inline std::uint32_t texel(const std::uint8_t* base, int pitch, std::int64_t u, std::int64_t v, Modulation mod) {
@@ -93,13 +91,23 @@ inline __m128i over4(__m128i src, __m128i dst) {
 }
 #endif
 
-// One span of texels. plain: as it is (most sprites); faded: one factor on every channel;
-// tinted: a factor per channel (coloured beams, texts).
+// One span of texels. copy: an opaque source as it is (over it would give the same);
+// plain: as it is (most sprites); faded: one factor on every channel; tinted: a factor per
+// channel (coloured beams, texts).
 template <Mode M>
 void image_span(std::uint32_t* out, int n, const SDL_Surface* src, std::int64_t u, std::int64_t v, std::int64_t du,
                 std::int64_t dv, Modulation mod) {
   const auto* base = static_cast<const std::uint8_t*>(src->pixels);
   const int pitch = src->pitch;
+  if constexpr (M == Mode::copy) {
+    if (dv == 0) {  // a level span reads one row
+      const auto* row = reinterpret_cast<const std::uint32_t*>(base + (v >> 16) * pitch);
+      for (int i = 0; i < n; ++i, u += du) out[i] = row[u >> 16];
+    } else {
+      for (int i = 0; i < n; ++i, u += du, v += dv) out[i] = texel<M>(base, pitch, u, v, mod);
+    }
+    return;
+  }
   int i = 0;
 #if defined(__SSE2__)
   if constexpr (M != Mode::tinted) {
@@ -136,24 +144,25 @@ void for_each_span(SDL_Surface* target, const SDL_Rect& clip, const Affine& m, c
   int y0 = std::max(clip.y, static_cast<int>(std::floor(area.y_min)));
   int y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(area.y_max)));
   Affine t = texel_map(m, box, w, h);
+  std::int64_t du = fixed(t.a), dv = fixed(t.b);
+  // Rounding may put an end pixel a hair outside the source; the span loop reads unchecked.
+  auto inside = [&](std::int64_t pu, std::int64_t pv) { return pu >= 0 && pv >= 0 && (pu >> 16) < w && (pv >> 16) < h; };
   for (int y = y0; y < y1; ++y) {
     double cy = y + 0.5;
     double u0 = t.c * cy + t.tx + t.a * 0.5, v0 = t.d * cy + t.ty + t.b * 0.5;  // at x = 0
-    double lo = -inf, hi = inf;
+    double lo = area.x_min - 1, hi = area.x_max + 1;
     narrow(u0, t.a, w, lo, hi);
     narrow(v0, t.b, h, lo, hi);
-    int x0 = std::max(clip.x, static_cast<int>(std::ceil(lo - 1e-9)));
-    int x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(hi - 1e-9)));
-    if (x0 >= x1) continue;
-    std::int64_t du = fixed(t.a), dv = fixed(t.b);
-    std::int64_t u = fixed(u0 + t.a * x0), v = fixed(v0 + t.b * x0);
-    // Rounding may put an end pixel a hair outside the source; the span loop reads unchecked.
-    auto inside = [&](std::int64_t pu, std::int64_t pv) { return pu >= 0 && pv >= 0 && (pu >> 16) < w && (pv >> 16) < h; };
-    while (x0 < x1 && !inside(u, v)) ++x0, u += du, v += dv;
-    while (x1 > x0 && !inside(u + du * (x1 - 1 - x0), v + dv * (x1 - 1 - x0))) --x1;
+    if (!(lo < hi)) continue;
+    // The whole span, unclipped, so that its texels do not depend on where the clip starts.
+    int xs = static_cast<int>(std::ceil(lo - 1e-9)), xe = static_cast<int>(std::ceil(hi - 1e-9));
+    std::int64_t u = fixed(u0 + t.a * xs), v = fixed(v0 + t.b * xs);
+    while (xs < xe && !inside(u, v)) ++xs, u += du, v += dv;
+    while (xe > xs && !inside(u + du * (xe - 1 - xs), v + dv * (xe - 1 - xs))) --xe;
+    int x0 = std::max(clip.x, xs), x1 = std::min(clip.x + clip.w, xe);
     if (x0 >= x1) continue;
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) + y * target->pitch);
-    draw(row + x0, x1 - x0, u, v, du, dv);
+    draw(row + x0, x1 - x0, u + du * (x0 - xs), v + dv * (x0 - xs), du, dv);
   }
 }
 
@@ -161,30 +170,35 @@ std::uint32_t level(double v) { return unit256(static_cast<std::uint32_t>(std::c
 
 }  // namespace
 
-SDL_Surface* premultiplied_copy(const SDL_Surface* src) {
+SDL_Surface* premultiplied_copy(const SDL_Surface* src, bool& opaque) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  opaque = false;
   if (!out) return nullptr;
+  std::uint32_t all_alpha = 0xffu;
   for (int y = 0; y < src->h; ++y) {
     auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) + y * src->pitch);
     auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
     for (int x = 0; x < src->w; ++x) {
       std::uint32_t a = from[x] >> 24;
+      all_alpha &= a;
       to[x] = (a << 24) | (scale(from[x], unit256(a)) & 0x00ffffffu);
     }
   }
+  opaque = all_alpha == 0xffu;
   return out;
 }
 
-void soft_image(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* src, const Affine& m, const Bounds& box,
-                Color tint, double alpha) {
+void soft_image(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* src, bool opaque, const Affine& m,
+                const Bounds& box, Color tint, double alpha) {
   if (!src || src->w == 0 || src->h == 0 || src->format->format != SDL_PIXELFORMAT_ARGB8888) return;
   Modulation mod{level(tint.r), level(tint.g), level(tint.b), level(tint.a * alpha)};
   if (mod.a == 0) return;
   bool white = mod.r == 256 && mod.g == 256 && mod.b == 256;
-  Mode mode = !white ? Mode::tinted : mod.a == 256 ? Mode::plain : Mode::faded;
+  Mode mode = !white ? Mode::tinted : mod.a != 256 ? Mode::faded : opaque ? Mode::copy : Mode::plain;
   for_each_span(target, clip, m, box, src->w, src->h,
                 [&](std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv) {
                   switch (mode) {
+                    case Mode::copy: image_span<Mode::copy>(out, n, src, u, v, du, dv, mod); break;
                     case Mode::plain: image_span<Mode::plain>(out, n, src, u, v, du, dv, mod); break;
                     case Mode::faded: image_span<Mode::faded>(out, n, src, u, v, du, dv, mod); break;
                     case Mode::tinted: image_span<Mode::tinted>(out, n, src, u, v, du, dv, mod); break;
