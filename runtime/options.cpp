@@ -21,6 +21,15 @@ bool to_number(const std::string& s, double& out) {
   return ec == std::errc() && ptr == end;
 }
 
+bool parse_renderer(const std::string& s, RunOptions& o) {
+  static const std::map<std::string, RendererRequest> names = {
+      {"auto", RendererRequest::automatic}, {"gpu", RendererRequest::gpu}, {"soft", RendererRequest::soft}};
+  auto it = names.find(s);
+  if (it == names.end()) return false;
+  o.renderer = it->second;
+  return true;
+}
+
 bool parse_screen(const std::string& s, RunOptions& o) {
   size_t x = s.find('x');
   if (x == std::string::npos) return false;
@@ -68,6 +77,7 @@ const std::map<std::string, Option>& option_table() {
          o.day_of_year = day_of_year_of(v[0]);
          return o.day_of_year.has_value();
        }}},
+      {"--renderer", {1, [](auto& v, RunOptions& o) { return parse_renderer(v[0], o); }}},
   };
   return table;
 }
@@ -130,7 +140,8 @@ std::string apply_service_options(const RunOptions& o) {
 const char* usage() {
   return "usage: vexilon [--headless] [--assets DIR] [--data DIR] [--settings FILE] [--seed N]\n"
          "               [--locale NAME] [--screen WxH] [--inches W H | --simulator]\n"
-         "               [--platform NAME] [--wall-clock UNIX] [--date YYYY-MM-DD]\n";
+         "               [--platform NAME] [--wall-clock UNIX] [--date YYYY-MM-DD]\n"
+         "               [--renderer auto|gpu|soft]\n";
 }
 
 }  // namespace vx::rt

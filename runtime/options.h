@@ -10,6 +10,10 @@
 
 namespace vx::rt {
 
+// What the window draws with (--renderer): chosen by what the display's GL is, the GPU through
+// SDL's accelerated renderer, or the game's own software rasteriser.
+enum class RendererRequest { automatic, gpu, soft };
+
 struct RunOptions {
   bool headless = false;                 // --headless
   std::string assets;                    // --assets DIR
@@ -23,6 +27,7 @@ struct RunOptions {
   std::string platform;                  // --platform NAME
   std::optional<double> wall_clock;      // --wall-clock UNIX
   std::optional<int> day_of_year;        // --date YYYY-MM-DD, as the day of that year
+  RendererRequest renderer = RendererRequest::automatic;  // --renderer auto|gpu|soft (window)
 };
 
 // Parses argv; an empty string on success, otherwise what is wrong with the command line.
