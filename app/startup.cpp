@@ -9,6 +9,7 @@
 // they tell the higher ones, so that no include has to point up.
 #include "app/game_entry.h"
 #include "core/core.h"
+#include "core/driver_paths.h"
 #include "fleet/fleet.h"
 #include "runtime/clock.h"
 #include "runtime/physics.h"

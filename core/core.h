@@ -207,9 +207,4 @@ void start_income_clock();
 // Start-up: the suspend save and the resume bonus on the device's events.
 void register_system_events();
 
-// ---------------------------------------------------------------------------------------------
-// Headless driver: main.FIELD, main.LIST[I], the core's global.NAME and doc.KEY paths.
-
-void register_driver_paths();
-
 }  // namespace vx

@@ -1,11 +1,17 @@
-// The headless driver's view of the core: get/set of main.FIELD and main.LIST[I] (1-based, ship
-// numbers for the ship lists), of the globals beside `main`, and of the raw save documents
-// (doc.KEY, null when absent; setting null deletes the document).
+// The headless driver's view of the game: get/set of main.FIELD and main.LIST[I] (1-based, ship
+// numbers for the ship lists), of the globals beside `main` that every folder registers here,
+// and of the raw save documents (doc.KEY, null when absent; setting null deletes the document).
+//
+// Owns the list of registered global names.
+#include "core/driver_paths.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <functional>
+#include <stdexcept>
 
 #include "core/core.h"
-#include "runtime/driver.h"
 #include "runtime/files.h"
 
 namespace vx {
@@ -13,6 +19,30 @@ namespace vx {
 namespace {
 
 using rt::Json;
+
+constexpr double whole_number_limit = 1e9;
+
+std::vector<std::string> global_names;
+
+// A whole number within ±whole_number_limit; anything else is refused.
+int whole_number(const Json& j) {
+  double v = j.is_number() ? j.get<double>() : NAN;
+  if (!(std::fabs(v) <= whole_number_limit) || v != std::floor(v))
+    throw std::invalid_argument("a whole number from -1000000000 to 1000000000");
+  return static_cast<int>(v);
+}
+
+// Runs a setter; a value it cannot take becomes the driver's error naming the path.
+template <class Set>
+void set_or_refuse(const std::string& path, Set set) {
+  try {
+    set();
+  } catch (const rt::DriverError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw rt::DriverError(path + ": " + e.what());
+  }
+}
 
 // ---- Values to and from JSON ------------------------------------------------------------------
 
@@ -54,6 +84,8 @@ template <class T>
 void assign_from(const Json& j, T& out) {
   out = j.get<T>();
 }
+
+void assign_from(const Json& j, int& out) { out = whole_number(j); }
 
 template <class T>
 void assign_from(const Json& j, std::optional<T>& out) {
@@ -193,28 +225,25 @@ Json get_main(const std::string& path) {
 }
 
 void set_main(const std::string& path, const Json& value) {
-  try {
+  set_or_refuse("main." + path, [&] {
     if (auto element = indexed(path)) return set_list_element(element->first, element->second, value);
     const FieldAccess& f = main_field(path);
     if (!f.set) throw rt::DriverError("main." + path + " is read only");
     f.set(value);
-  } catch (const nlohmann::json::exception& e) {
-    throw rt::DriverError("main." + path + ": " + e.what());
-  }
+  });
 }
 
 // ---- Globals and documents --------------------------------------------------------------------
 
 template <class T>
-void register_global(const char* name, T& global) {
-  rt::register_path(std::string("global.") + name, [&global](const std::string&) { return Json(global); },
-                    [&global, name](const std::string&, const Json& value) {
-                      try {
-                        global = value.get<T>();
-                      } catch (const nlohmann::json::exception& e) {
-                        throw rt::DriverError(std::string("global.") + name + ": " + e.what());
-                      }
-                    });
+void register_plain_global(const std::string& name, T& global, Access access) {
+  rt::PathSetter set;
+  if (access == Access::read_write) {
+    set = [&global, name](const std::string&, const Json& value) {
+      set_or_refuse("global." + name, [&] { assign_from(value, global); });
+    };
+  }
+  register_global_path(name, [&global](const std::string&) { return Json(global); }, std::move(set));
 }
 
 Json get_document(const std::string& key) { return as_json(loadDataUnsafe(key)); }
@@ -231,6 +260,35 @@ void set_document(const std::string& key, const Json& value) {
 }
 
 }  // namespace
+
+void register_global_path(const std::string& name, rt::PathGetter get, rt::PathSetter set) {
+  rt::register_path("global." + name, std::move(get), std::move(set));
+  if (std::find(global_names.begin(), global_names.end(), name) == global_names.end())
+    global_names.push_back(name);
+}
+
+void register_global(const std::string& name, bool& global, Access access) {
+  register_plain_global(name, global, access);
+}
+void register_global(const std::string& name, int& global, Access access) {
+  register_plain_global(name, global, access);
+}
+void register_global(const std::string& name, double& global, Access access) {
+  register_plain_global(name, global, access);
+}
+void register_global(const std::string& name, std::string& global, Access access) {
+  register_plain_global(name, global, access);
+}
+
+const std::vector<std::string>& global_path_names() { return global_names; }
+
+std::vector<std::string> main_field_names() {
+  std::vector<std::string> names;
+  for (const FieldAccess& f : main_fields()) names.push_back(f.name);
+  return names;
+}
+
+void reset_driver_paths() { global_names.clear(); }
 
 void register_driver_paths() {
   rt::register_path("main.", get_main, set_main);

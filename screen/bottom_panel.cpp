@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/core.h"
-#include "runtime/driver.h"
+#include "core/driver_paths.h"
 #include "runtime/timers.h"
 #include "runtime/touch.h"
 #include "runtime/tween.h"
@@ -292,12 +292,9 @@ void empty_bottom_panel() {
 }
 
 void register_panel_paths() {
-  for (auto [name, value] : {std::pair{"global.open_tab", &open_tab}, std::pair{"global.closed_tab", &closed_tab},
-                             std::pair{"global.panel_generation", &panel_generation}}) {
-    rt::register_path(
-        name, [value = value](const std::string&) { return rt::Json(*value); },
-        [value = value](const std::string&, const rt::Json& json) { *value = json.get<int>(); });
-  }
+  register_global("open_tab", open_tab);
+  register_global("closed_tab", closed_tab);
+  register_global("panel_generation", panel_generation);
 }
 
 }  // namespace vx

@@ -15,8 +15,8 @@
 #include <set>
 
 #include "core/core.h"
+#include "core/driver_paths.h"
 #include "runtime/clock.h"
-#include "runtime/driver.h"
 #include "runtime/random.h"
 #include "runtime/timers.h"
 #include "runtime/tween.h"
@@ -470,9 +470,7 @@ void register_touch_counter() {
     if (event.phase == rt::Phase::ended || event.phase == rt::Phase::cancelled) count_touch_ended(event.id);
     return false;
   });
-  rt::register_path(
-      "global.touches_down", [](const std::string&) { return rt::Json(touches_down); },
-      [](const std::string&, const rt::Json& value) { touches_down = value.get<int>(); });
+  register_global("touches_down", touches_down);
 }
 
 }  // namespace vx

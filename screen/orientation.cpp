@@ -2,10 +2,10 @@
 #include "screen/orientation.h"
 
 #include "core/core.h"
+#include "core/driver_paths.h"
 #include "runtime/console.h"
 #include "runtime/device.h"
 #include "runtime/display.h"
-#include "runtime/driver.h"
 #include "runtime/timers.h"
 #include "runtime/tween.h"
 #include "screen/background.h"
@@ -115,7 +115,7 @@ void start_orientation_handling() {
   rt::on_accelerometer([](double gx, double gy, double) { tilt_parallax(gx, gy); });
   rt::on_orientation(relayout_screen);
   rt::after(1000, [] { relayout_screen(rt::orientation()); });
-  rt::register_path("global.is_landscape", [](const std::string&) { return rt::Json(is_landscape); });
+  register_global("is_landscape", is_landscape, Access::read_only);
 }
 
 }  // namespace vx

@@ -2,8 +2,8 @@
 #include "screen/rate_me.h"
 
 #include "core/core.h"
+#include "core/driver_paths.h"
 #include "runtime/console.h"
-#include "runtime/driver.h"
 #include "runtime/files.h"
 #include "runtime/settings.h"
 #include "runtime/system.h"
@@ -94,7 +94,7 @@ void tryToRateMe() {
 }
 
 void register_rate_me_path() {
-  rt::register_path("global.skipShow", [](const std::string&) -> rt::Json {
+  register_global_path("skipShow", [](const std::string&) -> rt::Json {
     if (const double* count = std::get_if<double>(&skipShow)) return *count;
     if (const std::string* text = std::get_if<std::string>(&skipShow)) return *text;
     return nullptr;

@@ -451,5 +451,22 @@ TEST_F(Flagship, StrangeTouchesKeepTheCounterRight) {
   EXPECT_TRUE(sounds().empty());
 }
 
+// The driver lines a fuzzer found: a counter set to the top of its type, then a touch.
+TEST_F(Flagship, TheDriverCannotPushTheTouchCounterPastItsRange) {
+  start_and_settle();
+  rt::register_builtin_commands();
+  for (const char* bad : {"2147483647", "-2147483648", "1e300", "1000000001", "2.5", "\"3\"", "null"}) {
+    rt::Json answer = rt::run_command_line(std::string("set global.touches_down ") + bad);
+    EXPECT_TRUE(answer.contains("error")) << bad;
+  }
+  EXPECT_EQ(touches_down, 0);
+  EXPECT_TRUE(rt::run_command_line("set main.clickId 2147483647").contains("error"));
+  EXPECT_FALSE(rt::run_command_line("set global.touches_down 1000000000").contains("error"));
+  EXPECT_FALSE(rt::run_command_line("touch began 270 480 1").contains("error"));
+  EXPECT_EQ(touches_down, 1000000001);
+  EXPECT_FALSE(rt::run_command_line("touch ended 270 480 1").contains("error"));
+  EXPECT_EQ(rt::run_command_line("get global.touches_down")["value"], 1000000000);
+}
+
 }  // namespace
 }  // namespace vx

@@ -13,6 +13,7 @@
 
 #include "../core/support.h"
 #include "runtime/assets.h"
+#include "runtime/headless/headless.h"
 #include "runtime/audio.h"
 #include "runtime/physics.h"
 #include "runtime/random.h"
