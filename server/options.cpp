@@ -15,6 +15,7 @@ const char* usage_text = R"(usage:
 
 options:
   --listen IP:PORT         address to serve (default 127.0.0.1:8765; port 0 picks a free one)
+  --web DIR                serve the files of DIR (the browser build) beside the endpoints
   --db URL                 sqlite:PATH or postgresql://... (default sqlite:vexilon-server.db,
                            or the VEXILON_SERVER_DB environment variable when set)
   --guest-password TEXT    password of the user "Guest" (default: the game's default)
@@ -36,6 +37,8 @@ options:
                            a player may raise their own dark energy (by 1, as a null-bomb
                            does) once in this time (default 900)
   --test-clock-file FILE   tests only: wall time runs ahead by the milliseconds in FILE
+  --allow-readable-db      start on a SQLite file that other users may read (it holds the
+                           password hashes; by default such a file is refused)
   --sqlite-sync normal|full
                            normal: a commit survives a killed server, a power cut may lose
                            the last ones; full: wait for the disk on every commit (default
@@ -64,6 +67,7 @@ Options parse_options(int argc, char** argv) {
   using Set = std::function<void(const std::string&)>;
   const std::map<std::string, Set> setters = {
       {"--listen", [&](const std::string& v) { o.http.listen = v; }},
+      {"--web", [&](const std::string& v) { o.http.web_dir = v; }},
       {"--db", [&](const std::string& v) { o.service.db_url = v; }},
       {"--guest-password", [&](const std::string& v) { o.service.guest_password = v; }},
       {"--threads", [&](const std::string& v) { o.http.threads = positive("--threads", v); }},
@@ -102,6 +106,8 @@ Options parse_options(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--allow-readable-db") {
+      o.service.db.allow_readable_sqlite_file = true;
     } else if (auto it = setters.find(arg); it != setters.end()) {
       if (i + 1 >= argc) throw std::invalid_argument(arg + " wants a value");
       it->second(argv[++i]);

@@ -8,7 +8,7 @@
 
 namespace vx::server {
 
-std::unique_ptr<Db> open_sqlite(const std::string& path, bool full_sync);
+std::unique_ptr<Db> open_sqlite(const std::string& path, const DbSettings& settings);
 std::unique_ptr<Db> open_postgres(const std::string& conninfo);
 
 const std::string& Row::text(std::size_t i) const {
@@ -51,7 +51,7 @@ std::int64_t Db::exec(std::string_view sql, const std::vector<Param>& params) {
 }
 
 std::unique_ptr<Db> open_db(const std::string& url, const DbSettings& settings) {
-  if (url.starts_with("sqlite:")) return open_sqlite(url.substr(7), settings.sqlite_full_sync);
+  if (url.starts_with("sqlite:")) return open_sqlite(url.substr(7), settings);
   if (url.starts_with("postgresql://") || url.starts_with("postgres://")) return open_postgres(url);
   throw DbError("unknown database address (use sqlite:PATH or postgresql://...)");
 }

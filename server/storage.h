@@ -86,6 +86,9 @@ struct DbSettings {
   // sound through a power cut, which may lose the last commits; true (FULL) waits for the disk
   // on every commit, at several times the cost of a save.
   bool sqlite_full_sync = false;
+  // The SQLite file holds the password hashes, so it is made readable by its owner only, and
+  // a file (or -wal, -shm) that others may read is refused unless this is set.
+  bool allow_readable_sqlite_file = false;
 };
 
 // "sqlite:PATH" or "postgresql://..." / "postgres://..."; throws DbError when it cannot open.

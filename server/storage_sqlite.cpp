@@ -4,7 +4,13 @@
 // upgrading a read lock; readers run beside them thanks to WAL. In WAL mode a commit is in the
 // log before "ok" is answered, so a killed process loses nothing; whether the disk is waited
 // for on each commit is a setting (DbSettings).
+//
+// The file is created readable and writable by its owner only; SQLite gives the -wal and -shm
+// files it makes the database file's mode.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -30,9 +36,30 @@ std::shared_ptr<std::mutex> writer_turn(const std::string& path) {
   return turn;
 }
 
+// Creates the file (owner only) when it is missing; refuses one that other users may read or
+// write, with its -wal and -shm, unless the settings allow it.
+void guard_file(const std::string& path, bool allow_readable) {
+  if (path.empty() || path == ":memory:") return;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  if (allow_readable) return;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    struct stat st;
+    std::string file = path + suffix;
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+      throw DbError(file + " can be read by other users (mode " + mode +
+                    ") and holds password hashes: chmod 600 it, or start with "
+                    "--allow-readable-db");
+    }
+  }
+}
+
 class SqliteDb final : public Db {
  public:
-  SqliteDb(const std::string& path, bool full_sync) : turn_(writer_turn(path)) {
+  SqliteDb(const std::string& path, const DbSettings& settings) : turn_(writer_turn(path)) {
+    guard_file(path, settings.allow_readable_sqlite_file);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -46,7 +73,7 @@ class SqliteDb final : public Db {
                         "PRAGMA journal_size_limit=67108864"}) {
       plain(pragma);
     }
-    plain(full_sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    plain(settings.sqlite_full_sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   }
 
   ~SqliteDb() override {
@@ -168,8 +195,8 @@ class SqliteDb final : public Db {
 
 }  // namespace
 
-std::unique_ptr<Db> open_sqlite(const std::string& path, bool full_sync) {
-  return std::make_unique<SqliteDb>(path, full_sync);
+std::unique_ptr<Db> open_sqlite(const std::string& path, const DbSettings& settings) {
+  return std::make_unique<SqliteDb>(path, settings);
 }
 
 }  // namespace vx::server

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -248,6 +249,31 @@ std::string integrity_check(const std::string& path) {
   }
   sqlite3_close(db);
   return result;
+}
+
+unsigned mode_of(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// The SQLite file holds the password hashes; it and its -wal and -shm were made 0644.
+TEST_F(ServerSuite, TheDatabaseFileIsTheOwnersAlone) {
+  ServerProcess own("private.db");
+  if (!own.on_sqlite()) GTEST_SKIP() << "a SQLite file only";
+  own.start();
+  HttpClient c(own.port());
+  ASSERT_EQ(c.post("/vexilon/try_register.php", {{"login", "modeCheck"}, {"pass", "pw"}}).body,
+            "ok");
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    EXPECT_EQ(mode_of(own.sqlite_path() + suffix), 0600u) << suffix;
+  }
+  own.stop();
+  ASSERT_EQ(chmod(own.sqlite_path().c_str(), 0644), 0);
+  EXPECT_THROW(own.start(), std::runtime_error) << "a file others may read is refused";
+  own.stop();
+  own.start({"--allow-readable-db"});
+  HttpClient again(own.port());
+  EXPECT_TRUE(healthy(again)) << "unless the operator says so";
 }
 
 // Players save as fast as they can; once enough saves were answered the server is killed.
