@@ -8,35 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/clock.h"
-#include "runtime/device.h"
-#include "runtime/display.h"
-#include "runtime/driver.h"
-#include "runtime/frame.h"
-#include "runtime/physics.h"
-#include "runtime/timers.h"
-#include "runtime/touch.h"
-#include "runtime/tween.h"
-#include "runtime/ui.h"
+#include "tests/support/fresh_runtime.h"
 
 namespace vx::rt::test {
 
 class RuntimeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clear_timers();
-    clear_tweens();
-    clear_alerts();
-    clear_touch();
-    clear_physics();
-    reset_display();
-    clear_device();
-    clear_driver_registry();
-    reset_frame_state();
-    use_simulated_clock(1'700'000'000, 100);
-    set_loop_time_ms(0);
-    run_startup_once(nullptr);
-  }
+  void SetUp() override { vx::test::fresh_runtime(); }
   void TearDown() override { shutdown_runtime(); }
 
   // Runs frames on the 1000/30 ms grid up to loop time `until`.
