@@ -1,6 +1,8 @@
 // Protected credential store: small secrets (the account password) by name.
 //
 // Design decisions:
+// - The browser build keeps them in the page's local storage, which only the game's own origin
+//   can read (web/credentials_storage.cpp); everything below is about the other builds.
 // - Two backends. The Secret Service (libsecret) is used when one answers on the session bus;
 //   otherwise an owner-only (0600) JSON file in the app's config directory (files.h), never in
 //   the documents directory. The choice is made once, on first use, without waiting: no session
@@ -16,7 +18,7 @@
 
 namespace vx::rt {
 
-enum class CredentialBackend { secret_service, file };
+enum class CredentialBackend { secret_service, file, browser_storage };
 
 // Replaces the value stored under name; false when nothing could store it.
 bool credential_set(const std::string& name, const std::string& value);

@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include <SDL_image.h>
-#include <fontconfig/fontconfig.h>
 
 #include "runtime/assets.h"
 
@@ -66,32 +65,11 @@ SurfacePtr apply_mask(SDL_Surface* image, SDL_Surface* mask) {
   return out;
 }
 
-std::string fontconfig_file(const char* pattern_text) {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string file;
-  FcChar8* path = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return file;
-}
-
-bool is_dejavu(const std::string& file) { return file.find("DejaVu") != std::string::npos; }
-
 void look_up_fonts(Media& m) {
   m.fonts_looked_up = true;
-  if (!FcInit()) return;
-  m.font_files[0] = fontconfig_file("DejaVu Sans:style=Book");
-  m.font_files[1] = fontconfig_file("DejaVu Sans:style=Bold");
-  // fontconfig always offers its closest match, so a missing DejaVu shows up as another family.
-  if (!is_dejavu(m.font_files[0]) || !is_dejavu(m.font_files[1]))
-    std::fprintf(stderr, "DejaVu Sans not found; texts use %s\n",
-                 m.font_files[0].empty() ? "no font" : m.font_files[0].c_str());
-  if (m.font_files[1].empty()) m.font_files[1] = m.font_files[0];
+  FontFiles files = find_font_files();
+  m.font_files[0] = files.regular;
+  m.font_files[1] = files.bold.empty() ? files.regular : files.bold;
 }
 
 }  // namespace
@@ -189,7 +167,7 @@ void clear_media() {
     if (f) TTF_CloseFont(f);
   m.fonts.clear();
   if (TTF_WasInit()) TTF_Quit();
-  if (m.fonts_looked_up) FcFini();
+  if (m.fonts_looked_up) release_font_lookup();
   m.fonts_looked_up = false;
 }
 

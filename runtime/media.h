@@ -18,6 +18,14 @@ SDL_Surface* image_surface(const std::string& path);
 // The image with the mask's luminance multiplied into its alpha, made once per pair.
 SDL_Surface* masked_surface(const std::string& path, const std::string& mask_path);
 
+// The regular and bold font files (DejaVu Sans): found through fontconfig (fonts.cpp), or the
+// copies packed into the browser build (web/fonts.cpp). Empty when there is none.
+struct FontFiles {
+  std::string regular, bold;
+};
+FontFiles find_font_files();
+void release_font_lookup();  // after the last font is closed
+
 // The font of that style and pixel size; nullptr only when no font at all can be found.
 TTF_Font* font(TextStyle style, double size);
 
