@@ -152,7 +152,7 @@ void saveDarkEnergy(const std::optional<std::string>& login,
 void addDarkEnergy(const std::optional<std::string>& recipient, std::optional<double> amount);
 // A purchase with dark energy: reads the balance, writes it less the price and sets the Dark
 // Energy count to the same; then `paid` runs with the new balance. A failed read, or a balance
-// below the price, writes nothing and calls `failed`.
+// below the price, writes nothing and calls `failed`; while logged out nothing happens at all.
 void spend_dark_energy(double price, ValueHandler paid, FailureHandler failed = nullptr);
 
 }  // namespace vx
