@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "records.h"
 #include "storage.h"
 #include "text.h"
 
@@ -26,7 +27,9 @@ int promo_add(Db& db, const Options& o) {
     return fail("the code must be 1-256 bytes of UTF-8");
   }
   if (!uses) return fail("--uses wants a whole number >= 0");
-  if (!is_json_object(o.gift)) return fail("--gift wants a JSON object");
+  if (!valid_gift_record(o.gift)) {
+    return fail("--gift wants a JSON object, numbers within range, each key once");
+  }
   migrate(db);
   write_transaction(db, [&] {
     db.exec("INSERT INTO promo_codes (code, uses_left, gift) VALUES (?, ?, ?)"

@@ -12,6 +12,7 @@
 
 #include "balance.h"
 #include "handlers.h"
+#include "records.h"
 #include "text.h"
 
 namespace vx::server {
@@ -22,8 +23,6 @@ constexpr std::size_t slogan_max_bytes = 100;
 // The texts the game looks for in the clan record; a slogan holding one would break it.
 constexpr std::string_view record_markers[] = {"VAR_NAME=", "VAR_SLOGAN=", "VAR_TAX=", "VAR_LID="};
 
-constexpr std::string_view goods_fields[] = {"clanGoodStartPower", "clanGoodStartSupply",
-                                             "clanGoodLongTap"};
 
 std::string locked_clan_of(Db& db, std::string_view login) {
   std::string sql = "SELECT clan FROM accounts WHERE login = ?";
@@ -138,21 +137,16 @@ std::string handle_load_clan_goods(Db& db, const Request& req) {
       {req.login});
   if (rows.empty()) return "no";
   nlohmann::json goods;
-  for (std::size_t i = 0; i < 3; ++i) goods[std::string(goods_fields[i])] = rows[0].integer(i);
+  for (std::size_t i = 0; i < 3; ++i) {
+    goods[std::string(clan_goods_fields[i])] = rows[0].integer(i);
+  }
   return goods.dump();
 }
 
 // Levels are whole numbers >= 0; a field the record leaves out keeps its level.
 std::string handle_save_clan_goods(Db& db, const Request& req) {
-  auto doc = parse_json(req.form.at("save"));
-  if (!doc || !doc->is_object()) return "no";
-  std::optional<std::int64_t> sent[3];
-  for (std::size_t i = 0; i < 3; ++i) {
-    auto it = doc->find(std::string(goods_fields[i]));
-    if (it == doc->end()) continue;
-    if (!it->is_number() || !is_whole_in_range(it->get<double>())) return "no";
-    sent[i] = static_cast<std::int64_t>(it->get<double>());
-  }
+  auto sent = parse_clan_goods(req.form.at("save"));
+  if (!sent) return "no";
   return as_leader(db, req, [&](const std::string& clan) {
     Balance leader = locked_balance(db, req.login);
     auto rows = db.query("SELECT good_start_power, good_start_supply, good_long_tap"
@@ -163,7 +157,7 @@ std::string handle_save_clan_goods(Db& db, const Request& req) {
     std::vector<Param> levels;
     double price = 0;
     for (std::size_t i = 0; i < 3; ++i) {
-      std::int64_t level = sent[i].value_or(current.integer(i));
+      std::int64_t level = (*sent)[i].value_or(current.integer(i));
       price += raise_price(current.integer(i), level);
       levels.emplace_back(level);
     }

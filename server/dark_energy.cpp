@@ -19,24 +19,16 @@
 
 #include "balance.h"
 #include "handlers.h"
+#include "records.h"
 #include "text.h"
 
 namespace vx::server {
 namespace {
 
-constexpr std::size_t cycles_max = 100000;
-
 std::optional<double> amount_of(std::string_view text) {
   auto v = parse_number(text);
   if (!v || *v < 0) return std::nullopt;
   return v;
-}
-
-// A finished-cycle id: a JSON number, or a decimal text as the game may hold it.
-std::optional<double> cycle_id(const nlohmann::json& v) {
-  if (v.is_number()) return v.get<double>();
-  if (v.is_string()) return parse_number(v.get_ref<const std::string&>());
-  return std::nullopt;
 }
 
 // Inserts ids in batches of a power of two, so each batch size is one prepared statement.
@@ -124,20 +116,11 @@ std::string handle_load_game_cycles(Db& db, const Request& req) {
 // The list only grows: a write adds its ids to those stored. The game writes the list it read
 // plus the finished id, so a read that failed on the way cannot wipe the ids stored before.
 std::string handle_save_game_cycles(Db& db, const Request& req) {
-  auto doc = parse_json(req.form.at("game_cycles"));
-  if (!doc || !doc->is_array() || doc->size() > cycles_max) return "no";
-  std::vector<double> ids;
-  ids.reserve(doc->size());
-  for (const auto& v : *doc) {
-    auto id = cycle_id(v);
-    if (!id) return "no";
-    ids.push_back(*id == 0 ? 0.0 : *id);
-  }
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  auto ids = parse_game_cycles(req.form.at("game_cycles"));
+  if (!ids) return "no";
   try {
     write_transaction(db, [&] {
-      insert_cycles(db, req.login, ids);
+      insert_cycles(db, req.login, *ids);
       auto count = db.query("SELECT COUNT(*) FROM game_cycles WHERE login = ?", {req.login});
       if (count[0].integer(0) > static_cast<std::int64_t>(cycles_max)) throw Rollback{};
     });

@@ -1,15 +1,12 @@
 // The server copy of a player's progress: one JSON object per account, stored as sent.
 #include "handlers.h"
-#include "text.h"
+#include "records.h"
 
 namespace vx::server {
-namespace {
-constexpr std::size_t save_max_bytes = 256 * 1024;
-}
 
 std::string handle_save(Db& db, const Request& req) {
   std::string_view record = req.form.at("save");
-  if (record.size() > save_max_bytes || !is_json_object(record)) return "no";
+  if (!valid_save_record(record)) return "no";
   write_transaction(db, [&] {
     db.exec("INSERT INTO saves (login, record, saved_ms) VALUES (?, ?, ?)"
             " ON CONFLICT (login) DO UPDATE SET record = excluded.record,"

@@ -1,8 +1,12 @@
 #include "text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
 
 namespace vx::server {
 namespace {
@@ -43,10 +47,29 @@ bool all_characters(std::string_view text, std::size_t max_chars, Accept accept)
   return count >= 1 && count <= max_chars;
 }
 
+// Appends code point cp to out as UTF-8.
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xc0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xe0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  }
+}
+
 // Checks JSON text without building it: the grammar, strings (escapes, surrogate pairs,
-// UTF-8, no raw control characters) and nesting up to json_max_depth. Iterative, so no input
-// can exhaust the stack; it also reads a 10 KB save record several times faster than the full
-// parser does.
+// UTF-8, no raw control characters), nesting up to json_max_depth, numbers within the double
+// range and keys given once per object. Iterative, so no input can exhaust the stack; it also
+// reads a 10 KB save record several times faster than the full parser does.
 class JsonCheck {
  public:
   explicit JsonCheck(std::string_view text) : text_(text) {}
@@ -65,6 +88,7 @@ class JsonCheck {
         if (!more()) return false;
         if (peek() == (open == '{' ? '}' : ']')) {
           ++at_;
+          if (open == '{' && !keys_unique()) return false;
           --depth_;
           continue;
         }
@@ -92,6 +116,7 @@ class JsonCheck {
     char c = peek();
     if (c == '{' || c == '[') {
       if (depth_ == json_max_depth) return Got::Bad;
+      first_key_[depth_] = keys_.size();
       open_[depth_++] = c;
       ++at_;
       skip_blanks();
@@ -112,7 +137,9 @@ class JsonCheck {
 
   bool member_key() {
     skip_blanks();
+    std::size_t from = at_;
     if (!more() || peek() != '"' || !string()) return false;
+    keys_.push_back(key_text(text_.substr(from + 1, at_ - from - 2)));
     skip_blanks();
     if (!more() || peek() != ':') return false;
     ++at_;
@@ -131,7 +158,60 @@ class JsonCheck {
     return at_ > from;
   }
 
+  // A key as the reader sees it: most have no escape and are taken as they stand.
+  std::string_view key_text(std::string_view raw) {
+    if (raw.find('\\') == std::string_view::npos) return raw;
+    std::string& out = unescaped_.emplace_back();
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] != '\\') {
+        out += raw[i];
+        continue;
+      }
+      char e = raw[++i];
+      if (e != 'u') {
+        static constexpr std::string_view from = "\"\\/bfnrt", to = "\"\\/\b\f\n\r\t";
+        out += to[from.find(e)];
+        continue;
+      }
+      auto unit = [&](std::size_t at) {
+        char32_t v = 0;
+        for (std::size_t k = at; k < at + 4; ++k) {
+          char h = raw[k];
+          v = v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+        }
+        return v;
+      };
+      char32_t cp = unit(i + 1);
+      i += 4;
+      if (cp >= 0xd800 && cp <= 0xdbff) {  // checked already: an escaped low half follows
+        cp = 0x10000 + ((cp - 0xd800) << 10) + (unit(i + 3) - 0xdc00);
+        i += 6;
+      }
+      append_utf8(out, cp);
+    }
+    return out;
+  }
+
+  // The keys of the object closed just now, each given once.
+  bool keys_unique() {
+    auto first = keys_.begin() + static_cast<std::ptrdiff_t>(first_key_[depth_ - 1]);
+    std::sort(first, keys_.end());
+    bool unique = std::adjacent_find(first, keys_.end()) == keys_.end();
+    keys_.erase(first, keys_.end());
+    return unique;
+  }
+
   bool number() {
+    std::size_t from = at_;
+    if (!number_grammar()) return false;
+    double v;
+    auto [end, ec] = std::from_chars(text_.data() + from, text_.data() + at_, v);
+    if (ec != std::errc::result_out_of_range) return ec == std::errc();
+    // Out of range either way: a number too small is read as 0, one too large as infinite.
+    return std::isfinite(std::strtod(std::string(text_.substr(from, at_ - from)).c_str(), nullptr));
+  }
+
+  bool number_grammar() {
     if (peek() == '-') ++at_;
     if (more() && peek() == '0') {
       ++at_;
@@ -206,6 +286,9 @@ class JsonCheck {
   std::size_t at_ = 0;
   int depth_ = 0;
   char open_[json_max_depth];
+  std::size_t first_key_[json_max_depth];  // where each open object's keys start in keys_
+  std::vector<std::string_view> keys_;
+  std::deque<std::string> unescaped_;  // keys that held escapes, decoded (stable addresses)
 };
 
 }  // namespace

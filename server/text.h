@@ -34,9 +34,12 @@ bool is_whole_in_range(double v);
 
 // JSON nested deeper than this is refused before a document is built.
 constexpr int json_max_depth = 64;
-// The document, when text is JSON within the nesting limit.
+// JSON the game reads back as it was sent: within the nesting limit, every number within the
+// double range (the game would read 1e400 as infinite) and no key twice in one object (the
+// game would keep the last; which one counts is not ours to guess).
+// The document, when text is such JSON.
 std::optional<nlohmann::json> parse_json(std::string_view text);
-// True when text is a JSON object within the nesting limit (checked without building it).
+// True when text is such JSON and an object (checked without building it).
 bool is_json_object(std::string_view text);
 
 }  // namespace vx::server

@@ -41,6 +41,19 @@ TEST_F(ServerSuite, SaveIsLoadedBackAsStored) {
   EXPECT_EQ(ask(save_path, {{"login", p.login}, {"pass", "wrong"}, {"save", "{}"}}), "no");
 }
 
+// Such records were stored as sent; the game would read 1e400 as infinite and keep the last
+// of two keys.
+TEST_F(ServerSuite, SavesTheGameWouldMisreadAreRefused) {
+  Player p = player("misread");
+  const std::string good = R"({"energyNumber":"1e+300","stars":"2.000000"})";
+  ASSERT_EQ(ask_as(p, save_path, {{"save", good}}), "ok");
+  for (const char* bad : {R"({"energyNumber":1e400})", R"({"stars":"1.000000","stars":"9.0"})",
+                          R"({"craft":{"a":1,"\u0061":2}})"}) {
+    EXPECT_EQ(ask_as(p, save_path, {{"save", bad}}), "no") << bad;
+  }
+  EXPECT_EQ(ask_as(p, load_path), good);
+}
+
 TEST_F(ServerSuite, DarkEnergyRisesByOneAtMost) {
   Player p = player("nullBomber");
   EXPECT_EQ(dark_energy(p), "0");

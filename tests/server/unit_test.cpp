@@ -9,6 +9,7 @@
 #include "accounts.h"
 #include "form.h"
 #include "handlers.h"
+#include "records.h"
 #include "storage.h"
 #include "text.h"
 #include "throttle.h"
@@ -108,18 +109,40 @@ TEST(Text, JsonCheckAgreesWithTheFullParser) {
   const char* cases[] = {
       "{}", "[]", " { \"a\" : [ 1 , -0.5e+3 , true , false , null ] } ", "\"text\"", "0", "-0",
       "12.50", "1E9", R"({"a":{"b":{"c":[]}}})", R"(["\u00e9\n\t\"\\\/"])",
-      R"(["\ud83d\ude00"])", "[\"Жё€\"]", "{\"k\":1,\"k\":2}",
+      R"(["\ud83d\ude00"])", "[\"Жё€\"]", "1e-400", "123456789012345678901234567890",
       // and what is not
       "", " ", "{", "}", "[1,]", "[,1]", "{\"a\"}", "{\"a\":}", "{1:2}", "{\"a\":1,}", "[1 2]",
       "01", "1.", ".5", "-", "1e", "+1", "NaN", "tru", "nulll", "[\"\x01\"]", "\"unclosed",
       R"(["\x"])", R"(["\u12"])", R"(["\ud83d"])", R"(["\ude00"])", R"(["\ud83dx"])",
-      "[\"\xC3\x28\"]", "[\"\xED\xA0\x80\"]", "{} {}", "[1]]", "[[1]", "{\"a\":1]"};
+      "[\"\xC3\x28\"]", "[\"\xED\xA0\x80\"]", "{} {}", "[1]]", "[[1]", "{\"a\":1]", "1e400", "-1e400"};
   for (std::string c : cases) {
     // Inside an object, so the quick check alone decides (is_json_object parses nothing).
     std::string wrapped = "{\"v\":" + c + "}";
     EXPECT_EQ(is_json_object(wrapped), nlohmann::json::accept(wrapped)) << c;
     EXPECT_EQ(parse_json(c).has_value(), nlohmann::json::accept(c)) << c;
   }
+}
+
+// JSON the game would read otherwise than it was sent: a number beyond the double range
+// (infinite), a key given twice (the last one wins).
+TEST(Records, RefuseWhatTheGameWouldMisread) {
+  const char* misread[] = {
+      R"({"energyNumber":1e400})", R"({"a":{"b":[-1e400]}})", R"({"stars":1,"stars":2})",
+      R"({"a":1,"\u0061":2})", R"({"x":{"k":1,"j":0,"k":2}})", R"({"\ud83d\ude00":1,"😀":2})",
+      R"({"l":[{"a":1,"a":1}]})"};
+  for (const char* c : misread) {
+    EXPECT_FALSE(valid_save_record(c)) << c;
+    EXPECT_FALSE(valid_gift_record(c)) << c;
+  }
+  const char* kept[] = {R"({"a":1e308,"b":-1e-400,"c":123456789012345678901234567890})",
+                        R"({"x":{"a":1},"y":{"a":1},"a":{"a":1}})", R"({"a\"":1,"a":2,"A":3})"};
+  for (const char* c : kept) EXPECT_TRUE(valid_save_record(c)) << c;
+
+  EXPECT_FALSE(parse_clan_goods(R"({"clanGoodLongTap":1,"clanGoodLongTap":9})"));
+  EXPECT_EQ(parse_clan_goods(R"({"clanGoodLongTap":2,"other":"x"})"),
+            (ClanGoodsLevels{std::nullopt, std::nullopt, 2}));
+  EXPECT_FALSE(parse_game_cycles("[1500000001,1e400]"));
+  EXPECT_EQ(parse_game_cycles(R"([3,"1",3,2])"), (std::vector<double>{1, 2, 3}));
 }
 
 class FakeClock : public Clock {
