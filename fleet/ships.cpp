@@ -10,11 +10,10 @@
 
 #include "core/core.h"
 #include "fleet/fleet.h"
-#include "runtime/timers.h"
-#include "runtime/touch.h"
 #include "runtime/tween.h"
 #include "runtime/ui.h"
 #include "screen/bottom_panel.h"
+#include "screen/cards.h"
 #include "screen/hud.h"
 
 namespace vx {
@@ -49,7 +48,6 @@ namespace {
 
 // ---- A card ------------------------------------------------------------------------------------
 
-constexpr double refresh_ms = 1000;
 constexpr double scroll_ms = 500;
 constexpr rt::Color star_chosen{1, 1, 0.5};
 constexpr rt::Color star_plain{0.5, 0.5, 0.5};
@@ -64,15 +62,13 @@ struct ShipCard {
   double count = 0;
   double price = 0;
   double eps = 0;
-  std::weak_ptr<rt::Object> card;
-  rt::Obj price_text, count_text, star, button, bar;
-  double bar_width = 0;
+  rt::Obj price_text, count_text, star;
+  CardButton buy;
 };
 using CardRef = std::weak_ptr<ShipCard>;
 
 std::string price_key(int i) { return family_key(save_family(&Main::t_ships_prices), i); }
 std::string count_key(int i) { return family_key(save_family(&Main::t_ships), i); }
-std::string part_name(int i, const char* part) { return "ship/" + std::to_string(i) + "/" + part; }
 std::string count_text(double count) {
   std::string text = "x";
   return text += format_number(count);
@@ -81,40 +77,6 @@ std::string count_text(double count) {
 double card_width() { return W() / 2.1; }
 double card_height() { return std::min(0.2 * VH(), card_width() * 0.75); }
 double font_base() { return std::min(VH(), W()) * size_coeff; }
-
-bool began_on(const rt::Object& control, const rt::TouchEvent& e) {
-  rt::Bounds box = rt::content_bounds(control);
-  return e.xStart >= box.x_min && e.xStart <= box.x_max && e.yStart >= box.y_min && e.yStart <= box.y_max;
-}
-
-// A finger that pressed a control may be lifted anywhere once the strip has moved under it;
-// the control stands up again when that touch is over.
-void stand_up_when_lifted(std::weak_ptr<rt::Object> weak, int touch_id) {
-  rt::after(100, [weak, touch_id] {
-    rt::Obj control = weak.lock();
-    if (!rt::exists(control)) return;
-    if (rt::touch_in_progress(touch_id)) return stand_up_when_lifted(weak, touch_id);
-    control->xScale = control->yScale = 1;
-  });
-}
-
-// A control that acts on the release of a touch that began on it, and lets every phase through
-// to the strip so that a drag may start on it. Pressing shrinks it to `pressed_scale`.
-void on_release(const rt::Obj& control, double pressed_scale, std::function<void()> action) {
-  std::weak_ptr<rt::Object> weak = control;
-  control->touch = [weak, pressed_scale, action](const rt::TouchEvent& e) {
-    rt::Obj self = weak.lock();
-    if (!self) return false;
-    if (e.phase == rt::Phase::began) {
-      self->xScale = self->yScale = pressed_scale;
-      if (pressed_scale != 1) stand_up_when_lifted(weak, e.id);
-    } else if (e.phase == rt::Phase::ended || e.phase == rt::Phase::cancelled) {
-      self->xScale = self->yScale = 1;
-      if (e.phase == rt::Phase::ended && began_on(*self, e)) action();
-    }
-    return false;
-  };
-}
 
 void refresh_captions() {
   energy_caption.update();
@@ -125,22 +87,7 @@ void paint_star(ShipCard& c) {
   if (rt::exists(c.star)) c.star->fill = main.flagman == c.index ? star_chosen : star_plain;
 }
 
-void paint_bar(ShipCard& c) {
-  if (!rt::exists(c.bar)) return;
-  double share = c.price > 0 ? main.energyNumber / c.price : 1;
-  c.bar->width = c.bar_width * std::clamp(std::isnan(share) ? 0.0 : share, 0.0, 1.0);
-}
-
-// The bar and the star once a second for as long as the card exists.
-void schedule_refresh(CardRef ref) {
-  rt::after(refresh_ms, [ref] {
-    std::shared_ptr<ShipCard> c = ref.lock();
-    if (!c || !rt::exists(c->card.lock())) return;
-    paint_bar(*c);
-    paint_star(*c);
-    schedule_refresh(ref);
-  });
-}
+void paint_bar(ShipCard& c) { fill_progress(c.buy, main.energyNumber, c.price); }
 
 // ---- Purchase, flagship star, help -------------------------------------------------------------
 
@@ -169,7 +116,7 @@ void buy(ShipCard& c) {
   paint_bar(c);
 }
 
-void choose_flagship(ShipCard& c) {
+void toggle_flagman_star(ShipCard& c) {
   if (!(c.count > 0)) {
     c.star->fill = star_refused;  // until the next refresh
     return;
@@ -201,67 +148,35 @@ void show_ship_help() {
 
 // ---- Building a card ---------------------------------------------------------------------------
 
-rt::Obj named(rt::Obj obj, std::string name) {
-  obj->name = std::move(name);
-  return obj;
-}
-
-rt::Obj card_text(const std::string& text, double x, double y, double size, const rt::Obj& parent) {
-  return rt::new_text({.text = text, .x = x, .y = y, .fontSize = size, .parent = parent});
-}
-
-// A square picture of side `side`, whatever the image's own size.
-void fit_image(const rt::Obj& image, double side) {
-  double own = std::max(image->width, image->height);
-  image->xScale = image->yScale = own > 0 ? side / own : 1;
-}
-
-void add_frame(const rt::Obj& card, int i, double w, double h) {
-  rt::Obj frame = rt::new_rect(0, 0, w - 4, h - 4, card);
-  frame->fill = {0.03, 0.06, 0.15, 0.88};
-  frame->stroke = is_bonus_flagship(i) ? rt::Color{1, 0.667, 0.137} : rt::Color{0, 0.49, 1};
-  frame->strokeWidth = 2;
-}
-
 void add_icon(const rt::Obj& card, ShipCard& c, double w, double h) {
-  rt::Obj icon = rt::new_image("images/ships icons/" + std::to_string(c.index) + "_small.png", card);
+  rt::Obj icon = card_image(card, nullptr, "images/ships icons/" + std::to_string(c.index) + "_small.png",
+                            {-0.3 * w, -0.1 * h}, std::min(0.36 * w, 0.7 * h));
   icon->rotation = 90;
-  icon->x = -0.3 * w;
-  icon->y = -0.1 * h;
-  fit_image(icon, std::min(0.36 * w, 0.7 * h));
-  c.count_text = named(card_text(count_text(c.count), -0.3 * w, 0.36 * h, font_base() / 26, card),
-                       part_name(c.index, "count"));
+  c.count_text = card_text(card, "count", count_text(c.count), {-0.3 * w, 0.36 * h}, font_base() / 26);
 }
 
-void add_marks(const rt::Obj& card, ShipCard& c, double w, double h) {
+void add_marks(const rt::Obj& card, ShipCard& c, double w, double h, const CardRef& ref) {
   double side = 0.2 * h;
-  c.star = named(rt::new_image("images/littlestar.png", card), part_name(c.index, "star"));
-  fit_image(c.star, side);
-  c.star->x = w / 2 - side * 0.8;
-  c.star->y = -h / 2 + side * 0.8;
-  rt::Obj help = named(rt::new_image("images/question.png", card), part_name(c.index, "help"));
-  fit_image(help, side);
-  help->x = w / 2 - side * 0.8;
-  help->y = h / 2 - side * 0.8;
-  help->alpha = 0.5;
-  on_release(help, 1, show_ship_help);
+  c.star = add_star(card, {w / 2 - side * 0.8, -h / 2 + side * 0.8}, side, [ref] {
+    if (std::shared_ptr<ShipCard> card = ref.lock()) toggle_flagman_star(*card);
+  });
+  add_help_mark(card, {w / 2 - side * 0.8, h / 2 - side * 0.8}, side, show_ship_help);
 }
 
-void add_buy_button(const rt::Obj& card, ShipCard& c, double w, double h) {
-  double bw = 0.42 * w, bh = 0.28 * h;
-  c.button = named(rt::new_group(card), part_name(c.index, "buy"));
-  c.button->x = 0.08 * w;
-  c.button->y = 0.24 * h;
-  rt::Obj base = rt::new_rect(0, 0, bw, bh, c.button);
-  base->fill = {0.06, 0.22, 0.5, 1};
-  base->stroke = {0.4, 0.7, 1, 1};
-  base->strokeWidth = 1;
-  c.bar_width = bw - 4;
-  c.bar = named(rt::new_rect(-c.bar_width / 2, 0, 0, bh - 4, c.button), part_name(c.index, "bar"));
-  c.bar->anchorX = 0;
-  c.bar->fill = is_bonus_flagship(c.index) ? bar_bonus : bar_regular;
-  rt::Obj label = card_text(selectLang({" Купить", " Buy"}), 0, 0, font_base() / 22, c.button);
-  label->setTextStyle(rt::TextStyle::bold);
+void add_buy_button(const rt::Obj& card, ShipCard& c, double w, double h, const CardRef& ref) {
+  ButtonLook look{.part = "buy",
+                  .at = {0.08 * w, 0.24 * h},
+                  .width = 0.42 * w,
+                  .height = 0.28 * h,
+                  .label = selectLang({" Купить", " Buy"}),
+                  .font_size = font_base() / 22,
+                  .fill = {0.06, 0.22, 0.5, 1},
+                  .stroke = {0.4, 0.7, 1, 1},
+                  .bar = is_bonus_flagship(c.index) ? bar_bonus : bar_regular};
+  c.buy = add_action_button(card, look, [ref] {
+    if (std::shared_ptr<ShipCard> card = ref.lock()) buy(*card);
+    refresh_captions();  // after every release, bought or not
+  });
 }
 
 // The first card of an opening whose ship is not owned yet (or is ship 41) brings the strip to
@@ -288,30 +203,22 @@ void createNewPokupka(int i) {
   main.t_ships_prices[i] = c->price;
 
   double w = card_width(), h = card_height();
-  rt::Obj card = named(rt::new_group(bottom_panel), "ship/" + std::to_string(i));
-  card->x = next_card_slot(w);
-  card->y = VH() - h / 2;
-  c->card = card;
-  add_frame(card, i, w, h);
-  add_icon(card, *c, w, h);
-  c->price_text = named(card_text(ship_price_text(c->price, c->eps), 0.12 * w, -0.2 * h,
-                                  font_base() / 28, card),
-                        part_name(i, "price"));
-  add_marks(card, *c, w, h);
-  add_buy_button(card, *c, w, h);
-
+  rt::Color frame = is_bonus_flagship(i) ? rt::Color{1, 0.667, 0.137} : rt::Color{0, 0.49, 1};
+  rt::Obj card = new_card(CardKind::ship, i, {.width = w, .height = h, .fill = {0.03, 0.06, 0.15, 0.88}, .stroke = frame});
   CardRef ref = c;
-  on_release(c->button, 0.9, [ref] {
-    if (std::shared_ptr<ShipCard> card = ref.lock()) buy(*card);
-    refresh_captions();  // after every release, bought or not
-  });
-  on_release(c->star, 1, [ref] {
-    if (std::shared_ptr<ShipCard> card = ref.lock()) choose_flagship(*card);
-  });
+  add_icon(card, *c, w, h);
+  c->price_text = card_text(card, "price", ship_price_text(c->price, c->eps), {0.12 * w, -0.2 * h}, font_base() / 28);
+  add_marks(card, *c, w, h, ref);
+  add_buy_button(card, *c, w, h, ref);
   paint_bar(*c);
   paint_star(*c);
   card->tag = c;  // the card's state lives as long as the card
-  schedule_refresh(ref);
+  refresh_every_second(card, [ref] {
+    if (std::shared_ptr<ShipCard> c = ref.lock()) {
+      paint_bar(*c);
+      paint_star(*c);
+    }
+  });
   maybe_scroll_to(*c);
 }
 

@@ -3,16 +3,14 @@
 #include "screen/side_buttons.h"
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 
 #include "core/core.h"
 #include "runtime/settings.h"
 #include "runtime/timers.h"
-#include "runtime/touch.h"
 #include "runtime/tween.h"
 #include "runtime/ui.h"
 #include "screen/bottom_panel.h"
+#include "screen/cards.h"
 #include "screen/flagship.h"
 #include "screen/orientation.h"
 #include "screen/settings.h"
@@ -153,17 +151,7 @@ void make_button(SideButton& b) {
 }  // namespace
 
 void set_button_action(const rt::Obj& button, std::function<void()> action) {
-  if (!rt::exists(button)) return;
-  auto pressed = std::make_shared<std::optional<int>>();
-  button->touch = [action = std::move(action), pressed](const rt::TouchEvent& event) {
-    if (event.phase == rt::Phase::began) {
-      *pressed = event.id;
-    } else if (*pressed == event.id) {
-      pressed->reset();
-      if (event.phase == rt::Phase::ended) action();
-    }
-    return false;
-  };
+  if (rt::exists(button)) on_release(button, 1, std::move(action));
 }
 
 void letsmakebuttons() {
