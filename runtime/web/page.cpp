@@ -47,6 +47,7 @@ constexpr double tilt_step = 0.1;  // g per arrow key press on a desktop
 
 struct Page {
   bool driver = false;      // run_headless: frames run only when the driver advances
+  long long frames = 0;     // game frames run on the real clock
   double next_frame = 0;    // animation-frame time of the next game frame
   bool measuring = false;   // frames go to the performance timeline
   bool text_input = false;  // the hidden input has the focus
@@ -316,6 +317,7 @@ void run_real_frame(double time_ms) {
   sample_accelerometer();
   sync_loop_time_to_real();
   run_frame(now_ms());
+  ++p.frames;
 }
 
 EM_BOOL on_animation_frame(double time_ms, void*) {
@@ -438,6 +440,8 @@ EMSCRIPTEN_KEEPALIVE void vx_web_suspend() {
 EMSCRIPTEN_KEEPALIVE void vx_web_resume() {
   if (!page().driver && startup_finished()) emit_resume();
 }
+
+EMSCRIPTEN_KEEPALIVE double vx_web_frames() { return static_cast<double>(page().frames); }
 
 // One driver command line in, its JSON answer out (the page's vexilon.driver). The text lives
 // until the next call.

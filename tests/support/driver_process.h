@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@ namespace vx::test {
 
 // Runs `args` (the program first) with `commands` as its whole input, its error output
 // dropped; the script and the answers are files in `dir`. Fails the test unless the program
-// exits with 0. Returns one parsed answer per line.
+// exits with 0. Returns one parsed answer per line. VX_HEADLESS_PROGRAM, when set, runs in the
+// program's place: the browser's stand-in (web/test/driver-bridge.mjs) runs the same scenarios.
 inline std::vector<nlohmann::json> run_driver_process(std::vector<std::string> args,
                                                       const std::string& commands,
                                                       const std::string& dir) {
+  if (const char* stand_in = std::getenv("VX_HEADLESS_PROGRAM"); stand_in && *stand_in) args[0] = stand_in;
   std::string script = dir + "/script";
   std::string answers = dir + "/answers";
   std::ofstream(script) << commands;  // the end of input ends the run
