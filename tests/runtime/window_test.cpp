@@ -1,5 +1,5 @@
-// The window backend for real: the vexilon executable on an X server of its own (Xvfb, whose GL
-// is Mesa's llvmpipe, as on a machine with no GPU), and the renderer choice behind it.
+// The window backend for real: the vexilon executable on an X server of its own (Xvfb), and the
+// renderer choice behind it.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/sdl/renderer_choice.h"
+#include "tests/support/xvfb.h"
 #include "tests/runtime/support.h"
 
 namespace vx::rt::test {
@@ -56,43 +57,12 @@ TEST(RendererChoice, ASoftwareGlOrNoGpuTakesTheOwnRasteriser) {
 
 // ---- The real window --------------------------------------------------------------------------
 
-// An X server on a free display, for as long as the object lives.
-struct Xvfb {
-  pid_t pid = -1;
-  std::string display;
-
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, 2);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x1024x24", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);  // the display number, once it serves
-    close(fds[0]);
-    if (n > 0) display = ":" + std::string(buf, static_cast<size_t>(n)).substr(0, std::string(buf).find('\n'));
-  }
-  ~Xvfb() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
 // The window game on that display, its console in a file.
 struct Game {
   pid_t pid = -1;
   std::string log;
 
-  Game(const Xvfb& x, const TempDir& dir, std::vector<std::string> env) : log((dir.path / "console.txt").string()) {
+  Game(const vx::test::Xvfb& x, const TempDir& dir, std::vector<std::string> env) : log((dir.path / "console.txt").string()) {
     std::string data = (dir.path / "docs").string();
     std::string suppressions = (dir.path / "lsan.supp").string();
     // SDL's session-bus connection keeps a buffer it never frees.
@@ -160,7 +130,7 @@ class Window : public ::testing::Test {
   void SetUp() override {
     if (x.display.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
   }
-  Xvfb x;
+  vx::test::Xvfb x;
   TempDir dir;
 };
 
