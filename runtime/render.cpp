@@ -36,7 +36,7 @@ struct Picture {
   SDL_Surface* surface = nullptr;
   bool owns_surface = false;
   SDL_Surface* premultiplied = nullptr;  // the software raster's copy, made on first use
-  bool opaque = false;                   // every pixel of it covers what is below
+  int opaque = -1;                       // every pixel covers what is below: 1, 0, or not known yet
   SDL_Texture* texture = nullptr;
   std::uint64_t epoch = 0;
 
@@ -64,6 +64,11 @@ Picture* image_picture(const Object& obj) {
   auto pic = std::make_unique<Picture>();
   pic->surface = obj.mask().empty() ? image_surface(obj.path()) : masked_surface(obj.path(), obj.mask());
   return pictures.emplace(key, std::move(pic)).first->second.get();
+}
+
+bool opaque(Picture& pic) {
+  if (pic.opaque < 0) pic.opaque = fully_opaque(pic.surface);
+  return pic.opaque == 1;
 }
 
 struct TextPicture {
@@ -204,8 +209,8 @@ class SoftRaster : public Raster {
     if (!SDL_IntersectRect(&clip, &whole, &clip_)) clip_ = {0, 0, 0, 0};
   }
   void image(Picture& pic, const Affine& m, const Bounds& box, Color tint, double alpha) override {
-    if (!pic.premultiplied && pic.surface) pic.premultiplied = premultiplied_copy(pic.surface, pic.opaque);
-    soft_image(target_, clip_, pic.premultiplied, pic.opaque, m, box, tint, alpha);
+    if (!pic.premultiplied && pic.surface) pic.premultiplied = premultiplied_copy(pic.surface);
+    soft_image(target_, clip_, pic.premultiplied, opaque(pic), m, box, tint, alpha);
   }
   void fill(const Affine& m, const Bounds& box, Color c, double alpha) override {
     soft_fill(target_, clip_, m, box, c, alpha);
@@ -444,9 +449,55 @@ void draw_drawn(Raster& r, const Drawn& d) {
   }
 }
 
+// The pixels an opaque picture, unturned and drawn as it is, paints whatever was below: inside
+// its box by one pixel, where rounding cannot leave a pixel out. Empty for anything else.
+SDL_Rect painted_over(const Drawn& d) {
+  const DrawnState& st = d.state;
+  bool plain = st.kind == Kind::image && st.alpha == 1 && st.fill == Color{} && st.m.b == 0 && st.m.c == 0;
+  if (!plain) return {0, 0, 0, 0};
+  Picture* pic = image_picture(*d.obj);
+  if (!pic->surface || !opaque(*pic)) return {0, 0, 0, 0};
+  Bounds b = map_box(st.m, st.box);
+  SDL_Rect inner{static_cast<int>(std::ceil(b.x_min)) + 1, static_cast<int>(std::ceil(b.y_min)) + 1, 0, 0};
+  inner.w = static_cast<int>(std::floor(b.x_max)) - 1 - inner.x;
+  inner.h = static_cast<int>(std::floor(b.y_max)) - 1 - inner.y;
+  SDL_Rect painted;
+  return SDL_IntersectRect(&inner, &st.clip, &painted) ? painted : SDL_Rect{0, 0, 0, 0};
+}
+
+// The parts of a that are not in c (at most four).
+void subtract(const SDL_Rect& a, const SDL_Rect& c, std::vector<SDL_Rect>& out) {
+  SDL_Rect i;
+  if (!SDL_IntersectRect(&a, &c, &i)) {
+    out.push_back(a);
+    return;
+  }
+  auto keep = [&](SDL_Rect r) {
+    if (r.w > 0 && r.h > 0) out.push_back(r);
+  };
+  keep({a.x, a.y, a.w, i.y - a.y});                          // above
+  keep({a.x, i.y + i.h, a.w, a.y + a.h - (i.y + i.h)});      // below
+  keep({a.x, i.y, i.x - a.x, i.h});                          // left
+  keep({i.x + i.w, i.y, a.x + a.w - (i.x + i.w), i.h});      // right
+}
+
+// Clears the area to black, but for what the frame's first objects paint over anyway (a
+// background image): the clear would be a second write of the whole screen.
+void clear_under(Raster& r, const std::vector<Drawn>& list, const SDL_Rect& area) {
+  std::vector<SDL_Rect> bare{area}, rest;
+  for (const Drawn& d : list) {
+    SDL_Rect painted = painted_over(d);
+    if (painted.w <= 0 || painted.h <= 0) break;
+    rest.clear();
+    for (const SDL_Rect& piece : bare) subtract(piece, painted, rest);
+    bare.swap(rest);
+  }
+  for (const SDL_Rect& piece : bare) r.clear(piece);
+}
+
 // Clears each of the disjoint areas and draws into it the part of every listed object there.
 void draw_list(Raster& r, const std::vector<Drawn>& list, const std::vector<SDL_Rect>& areas) {
-  for (const SDL_Rect& area : areas) r.clear(area);
+  for (const SDL_Rect& area : areas) clear_under(r, list, area);
   for (const Drawn& d : list)
     for (const SDL_Rect& area : areas) {
       SDL_Rect clip;

@@ -170,22 +170,28 @@ std::uint32_t level(double v) { return unit256(static_cast<std::uint32_t>(std::c
 
 }  // namespace
 
-SDL_Surface* premultiplied_copy(const SDL_Surface* src, bool& opaque) {
+SDL_Surface* premultiplied_copy(const SDL_Surface* src) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, SDL_PIXELFORMAT_ARGB8888);
-  opaque = false;
   if (!out) return nullptr;
-  std::uint32_t all_alpha = 0xffu;
   for (int y = 0; y < src->h; ++y) {
     auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) + y * src->pitch);
     auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
     for (int x = 0; x < src->w; ++x) {
       std::uint32_t a = from[x] >> 24;
-      all_alpha &= a;
       to[x] = (a << 24) | (scale(from[x], unit256(a)) & 0x00ffffffu);
     }
   }
-  opaque = all_alpha == 0xffu;
   return out;
+}
+
+bool fully_opaque(const SDL_Surface* src) {
+  if (!src || src->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  std::uint32_t all = 0xff000000u;
+  for (int y = 0; y < src->h; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) + y * src->pitch);
+    for (int x = 0; x < src->w; ++x) all &= row[x];
+  }
+  return (all & 0xff000000u) == 0xff000000u;
 }
 
 void soft_image(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* src, bool opaque, const Affine& m,

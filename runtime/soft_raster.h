@@ -19,11 +19,12 @@
 
 namespace vx::rt {
 
-// A copy of an ARGB8888 surface with its colours multiplied by its alpha (the caller frees it);
-// opaque tells whether every pixel of it has full alpha.
-SDL_Surface* premultiplied_copy(const SDL_Surface* src, bool& opaque);
+// A copy of an ARGB8888 surface with its colours multiplied by its alpha (the caller frees it).
+SDL_Surface* premultiplied_copy(const SDL_Surface* src);
+// Whether every pixel of an ARGB8888 surface has full alpha.
+bool fully_opaque(const SDL_Surface* src);
 
-// Draws src (ARGB8888, premultiplied; opaque as premultiplied_copy said) stretched over box, an
+// Draws src (ARGB8888, premultiplied; opaque when fully_opaque) stretched over box, an
 // own-coordinate rectangle that m maps to the target, tinted by tint and faded by alpha, inside
 // clip.
 void soft_image(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* src, bool opaque, const Affine& m,

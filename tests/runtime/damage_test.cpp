@@ -161,6 +161,12 @@ TEST_F(DrawnChanges, RandomScenesDrawnWhereTheyChangedEqualWholeFrames) {
     forget_drawn_frame();
     Scene scene(seed);
     for (int i = 0; i < 25; ++i) scene.add_one();
+    Obj backdrop = new_image("images/bg.png");  // opaque and over the whole screen, as the game's
+    backdrop->x = 270;
+    backdrop->y = 480.4;
+    backdrop->xScale = backdrop->yScale = 1.97;
+    backdrop->toBack();
+    scene.objects.push_back(backdrop);
     scene.field = new_text_field({.x = 270, .y = 500, .width = 300, .height = 40, .placeholder = "Login", .parent = nullptr});
     long long redrawn = 0;
     const int steps = 150;
