@@ -61,7 +61,7 @@ class ClientSlots {
 
 struct Shared {
   Service& service;
-  AccessLog& log;
+  Log& log;
   std::chrono::seconds idle;
   std::chrono::seconds header;
   TrustedProxies proxies;
@@ -178,7 +178,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void on_write(beast::error_code ec, std::size_t) {
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
-    shared_.log.write(path_, res_.result_int(), ms);
+    shared_.log.request(path_, res_.result_int(), ms);
     if (ec) return close();
     if (res_.keep_alive()) return read_next();
     if (res_.result() == http::status::payload_too_large) return drain();
@@ -286,7 +286,7 @@ tcp::endpoint parse_listen(const std::string& listen) {
   return {address, static_cast<unsigned short>(port)};
 }
 
-void every_second(net::steady_timer& timer, AccessLog& log, Service& service) {
+void every_second(net::steady_timer& timer, Log& log, Service& service) {
   timer.expires_after(std::chrono::seconds(1));
   timer.async_wait([&](beast::error_code ec) {
     if (ec) return;
@@ -303,7 +303,7 @@ std::size_t connections_per_client(const HttpOptions& options) {
       1, std::min(options.max_connections_per_address, options.max_connections / 4));
 }
 
-void serve_http(const HttpOptions& options, Service& service, AccessLog& log) {
+void serve_http(const HttpOptions& options, Service& service, Log& log) {
   // Declared before the io_context: sessions still queued in it refer to it when it goes.
   Shared shared{service,
                 log,

@@ -14,14 +14,14 @@
 // - Bodies over 1 MiB are refused with 413 before they are read; the rest of such a body is
 //   read and dropped (up to a bound) so the client sees the answer rather than a reset.
 // - GET /health answers "ok" without any database work, for load balancers.
-// - Each request gives one access log line: time, path, status, duration.
+// - Each request gives one log line: time, path, status, duration.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "access_log.h"
+#include "log.h"
 #include "service.h"
 
 namespace vx::server {
@@ -43,6 +43,6 @@ inline constexpr std::size_t body_limit = 1024 * 1024;
 
 // Binds the address, prints "listening on ADDR:PORT" on stdout, and serves until SIGINT or
 // SIGTERM. Throws when the address cannot be bound.
-void serve_http(const HttpOptions& options, Service& service, AccessLog& log);
+void serve_http(const HttpOptions& options, Service& service, Log& log);
 
 }  // namespace vx::server

@@ -25,9 +25,9 @@ int serve(const vx::server::Options& o) {
     auto db = open_db(o.service.db_url, o.service.db);
     migrate(*db);
   }
-  AccessLog log(o.access_log);
+  Log log(o.log);
   ShiftedClock shifted(o.test_clock_file);
-  Service service(o.service, o.test_clock_file.empty() ? system_clock() : shifted);
+  Service service(o.service, o.test_clock_file.empty() ? system_clock() : shifted, log);
   serve_http(o.http, service, log);
   return 0;
 }

@@ -15,7 +15,6 @@ const char* usage_text = R"(usage:
 
 options:
   --listen IP:PORT         address to serve (default 127.0.0.1:8765; port 0 picks a free one)
-  --web DIR                serve the files of DIR (the browser build) beside the endpoints
   --db URL                 sqlite:PATH or postgresql://... (default sqlite:vexilon-server.db,
                            or the VEXILON_SERVER_DB environment variable when set)
   --guest-password TEXT    password of the user "Guest" (default: the game's default)
@@ -32,7 +31,12 @@ options:
                            counted by its /64
   --trusted-proxy IP       a reverse proxy whose X-Forwarded-For names the client; its own
                            connections are not capped (repeat for several)
-  --access-log -|off|FILE  one line per request: time, path, status, duration (default -)
+  --log FILE               the server's log (errors, and the request lines unless
+                           --access-log says otherwise) goes to FILE instead of stderr
+  --log-max-bytes N        a log file past N bytes moves to FILE.1 and starts anew, so a
+                           log takes at most twice N (default 10485760, at least 4096)
+  --access-log -|off|FILE  one line per request: time, path, status, duration (default -,
+                           the server's log)
   --self-raise-interval SECONDS
                            a player may raise their own dark energy (by 1, as a null-bomb
                            does) once in this time (default 900)
@@ -56,6 +60,15 @@ int positive(const std::string& name, const std::string& value) {
   return static_cast<int>(v);
 }
 
+std::size_t log_bytes(const std::string& value) {
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(value.c_str(), &end, 10);
+  if (value.empty() || *end || value[0] == '-' || v < log_min_bytes || v > (1ull << 40)) {
+    throw std::invalid_argument("--log-max-bytes wants a number of bytes from 4096");
+  }
+  return static_cast<std::size_t>(v);
+}
+
 }  // namespace
 
 Options parse_options(int argc, char** argv) {
@@ -67,7 +80,6 @@ Options parse_options(int argc, char** argv) {
   using Set = std::function<void(const std::string&)>;
   const std::map<std::string, Set> setters = {
       {"--listen", [&](const std::string& v) { o.http.listen = v; }},
-      {"--web", [&](const std::string& v) { o.http.web_dir = v; }},
       {"--db", [&](const std::string& v) { o.service.db_url = v; }},
       {"--guest-password", [&](const std::string& v) { o.service.guest_password = v; }},
       {"--threads", [&](const std::string& v) { o.http.threads = positive("--threads", v); }},
@@ -90,7 +102,9 @@ Options parse_options(int argc, char** argv) {
          o.http.max_connections_per_address = positive("--max-connections-per-address", v);
        }},
       {"--trusted-proxy", [&](const std::string& v) { o.http.trusted_proxies.push_back(v); }},
-      {"--access-log", [&](const std::string& v) { o.access_log = v; }},
+      {"--log", [&](const std::string& v) { o.log.file = v; }},
+      {"--log-max-bytes", [&](const std::string& v) { o.log.max_bytes = log_bytes(v); }},
+      {"--access-log", [&](const std::string& v) { o.log.access = v; }},
       {"--test-clock-file", [&](const std::string& v) { o.test_clock_file = v; }},
       {"--sqlite-sync",
        [&](const std::string& v) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "http_server.h"
+#include "log.h"
 #include "service.h"
 
 namespace vx::server {
@@ -13,7 +14,7 @@ struct Options {
   std::vector<std::string> words;  // the command and its arguments: "promo add CODE", ...
   HttpOptions http;
   ServiceOptions service;
-  std::string access_log = "-";
+  LogOptions log;
   std::string test_clock_file;  // tests only: ShiftedClock's file
   std::string uses;  // promo add --uses
   std::string gift;  // promo add --gift

@@ -1,7 +1,5 @@
 #include "service.h"
 
-#include <cstdio>
-
 #include "throttle.h"
 
 namespace vx::server {
@@ -26,8 +24,9 @@ int database_workers(const ServiceOptions& o) {
 
 }  // namespace
 
-Service::Service(const ServiceOptions& options, const Clock& clock)
+Service::Service(const ServiceOptions& options, const Clock& clock, Log& log)
     : clock_(clock),
+      log_(log),
       self_raise_interval_ms_(std::int64_t{options.self_raise_interval_s} * 1000),
       accounts_(clock, options.guest_password),
       workers_(database_workers(options), options.queue_limit, options.db_url, options.db),
@@ -44,7 +43,7 @@ void Service::tidy_storage() {
         next_forget_ms_ = now + minute_ms;
       }
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "vexilon-server: storage upkeep failed: %s\n", e.what());
+      log_.error(std::string("storage upkeep failed: ") + e.what());
     }
     tidying_ = false;
   });
@@ -102,8 +101,7 @@ void Service::run(const Call& call, Db& db) {
     }
   } catch (const std::exception& e) {
     // The cause goes to the operator's log; it never holds a body, a login or a password.
-    std::fprintf(stderr, "vexilon-server: %s failed: %s\n",
-                 std::string(call.endpoint->path).c_str(), e.what());
+    log_.error(std::string(call.endpoint->path) + " failed: " + e.what());
     reply = {500, "no"};
   }
   call.done(std::move(reply));

@@ -11,6 +11,7 @@
 #include "accounts.h"
 #include "clock.h"
 #include "endpoints.h"
+#include "log.h"
 #include "work_pool.h"
 
 namespace vx::server {
@@ -35,7 +36,8 @@ struct ServiceOptions {
 
 class Service {
  public:
-  Service(const ServiceOptions& options, const Clock& clock);
+  // Failures go to log as error lines.
+  Service(const ServiceOptions& options, const Clock& clock, Log& log);
 
   // Network thread: answers through done, from a worker thread or before returning. client:
   // who sent it (client_address.h), for the guess throttles.
@@ -51,6 +53,7 @@ class Service {
   void run(const Call& call, Db& db);
 
   const Clock& clock_;
+  Log& log_;
   std::int64_t self_raise_interval_ms_;
   std::atomic<bool> tidying_{false};
   std::int64_t next_forget_ms_ = 0;  // upkeep only: when old guess counts are dropped next

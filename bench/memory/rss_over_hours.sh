@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Resident memory of the headless game with the big fleet (two of each of the 41 ship types and
 # both bonus flagships, the ships tab opened once so those fly too) over simulated hours: one
-# line per simulated hour with VmRSS, then the growth after the
-# first hour. Usage: bench/memory/rss_over_hours.sh BUILD_DIR [HOURS] (a Release build; 24 hours
-# by default). Needs no display.
+# line per simulated hour with VmRSS, then the growth from the first hour to the last.
+# Usage: bench/memory/rss_over_hours.sh BUILD_DIR [HOURS] (a Release build; 24 hours by
+# default). Needs no display; takes about two seconds a simulated hour.
 set -euo pipefail
 build=${1:?usage: rss_over_hours.sh BUILD_DIR [HOURS]}
 hours=${2:-24}

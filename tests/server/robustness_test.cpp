@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -274,6 +277,38 @@ TEST_F(ServerSuite, TheDatabaseFileIsTheOwnersAlone) {
   own.start({"--allow-readable-db"});
   HttpClient again(own.port());
   EXPECT_TRUE(healthy(again)) << "unless the operator says so";
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The log of the local server grew without end. A log file now stops at its bound and moves
+// to FILE.1, whole lines only, and nothing older is kept.
+TEST_F(ServerSuite, TheLogStaysWithinItsBound) {
+  const std::string dir = temp_dir() + "/bounded-log";
+  std::filesystem::create_directory(dir);
+  ServerProcess logged("bounded.db");
+  logged.start({"--log", dir + "/server.log", "--log-max-bytes", "4096", "--access-log", "-"});
+  HttpClient c(logged.port());
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(healthy(c));
+  logged.stop();  // writes out what is buffered
+
+  std::vector<std::string> files;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    files.push_back(f.path().filename());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"server.log", "server.log.1"}));
+  const std::string now = file_text(dir + "/server.log"), before = file_text(dir + "/server.log.1");
+  EXPECT_LE(now.size(), 4096u);
+  EXPECT_LE(before.size(), 4096u);
+  EXPECT_GT(before.size(), 4000u) << "a file moves on only when full";
+  EXPECT_TRUE(before.starts_with("20") && before.ends_with("ms\n")) << "whole lines";
+  EXPECT_NE(now.rfind(" /health 200 "), std::string::npos);
 }
 
 // Players save as fast as they can; once enough saves were answered the server is killed.
