@@ -552,13 +552,6 @@ void use_renderer(SDL_Renderer* renderer) {
 
 }  // namespace
 
-void render_frame(SDL_Renderer* renderer) {
-  use_renderer(renderer);
-  SdlRaster raster(renderer, screen_rect());
-  draw_list(raster, frame_list(), {screen_rect()});
-  drawn_whole(renderer);
-}
-
 bool render_frame_if_changed(SDL_Renderer* renderer) {
   use_renderer(renderer);
   std::vector<Drawn>& list = frame_list();

@@ -19,10 +19,9 @@
 
 namespace vx::rt {
 
-// Clears and draws the stage, then the alert layer, for the current screen size. No present.
-void render_frame(SDL_Renderer* renderer);
-// The same when anything on the screen changed since the last frame drawn by this call; false
-// when it drew nothing. (A GPU's back buffers are not kept, so what it draws is whole.)
+// Clears and draws the stage, then the alert layer, for the current screen size, when anything
+// on the screen changed since the last frame drawn by this call; false when it drew nothing. (A
+// GPU's back buffers are not kept, so what it draws is whole.) No present.
 bool render_frame_if_changed(SDL_Renderer* renderer);
 // The whole frame into a surface of the screen's size, with the software rasteriser.
 void render_frame_to(SDL_Surface* target);

@@ -204,7 +204,7 @@ TEST_F(Display, BothRastersPlaceRotatedMirroredAndAnchoredImagesAlike) {
   SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdl);
   render_frame_to(soft);
-  render_frame(renderer);
+  ASSERT_TRUE(render_frame_if_changed(renderer));
   SDL_RenderFlush(renderer);
   for (SDL_Surface* s : {soft, sdl})
     for (const auto& p : probes) {
