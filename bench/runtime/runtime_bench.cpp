@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/assets.h"
 #include "runtime/clock.h"
@@ -84,39 +85,68 @@ void write_sprite(const std::string& file, int w, int h, bool opaque = false) {
   SDL_FreeSurface(s);
 }
 
-// One 540x960 frame drawn by the software renderer: an opaque background scaled to the screen
-// and 500 sprites of 24..128 px with soft alpha edges, three in four rotated, one in three
-// scaled, one in five fading (an object alpha below 1) as explosions and floating texts do.
-void BM_SoftwareFrame500Sprites(benchmark::State& state) {
+// A 540x960 scene: an opaque background scaled to the screen and 500 sprites of 24..128 px with
+// soft alpha edges, three in four rotated, one in three scaled, one in five fading (an object
+// alpha below 1) as explosions and floating texts do. Drawn once, so images are decoded outside
+// the measurement.
+struct SpriteScene {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "vx-bench-sprites";
-  std::filesystem::create_directories(dir / "images");
-  const int sizes[] = {24, 32, 48, 64, 96, 128};
-  for (int s : sizes) write_sprite((dir / ("images/s" + std::to_string(s) + ".png")).string(), s, s);
-  write_sprite((dir / "images/bg.png").string(), 1080, 1920, true);  // backgrounds are opaque
-  set_asset_root(dir.string());
-  reset_display();
-  Obj bg = new_image("images/bg.png");
-  bg->x = 270;
-  bg->y = 480;
-  bg->xScale = bg->yScale = 0.5;
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<double> unit(0, 1);
-  for (int i = 0; i < 500; ++i) {
-    Obj sprite = new_image("images/s" + std::to_string(sizes[i % 6]) + ".png");
-    sprite->x = unit(rng) * 540;
-    sprite->y = unit(rng) * 960;
-    if (i % 5 == 0) sprite->alpha = 0.2 + unit(rng) * 0.7;
-    if (i % 4 != 0) sprite->rotation = unit(rng) * 360;
-    if (i % 3 == 0) sprite->xScale = sprite->yScale = 0.5 + unit(rng);
+  std::vector<Obj> sprites;
+
+  SpriteScene() {
+    std::filesystem::create_directories(dir / "images");
+    const int sizes[] = {24, 32, 48, 64, 96, 128};
+    for (int s : sizes) write_sprite((dir / ("images/s" + std::to_string(s) + ".png")).string(), s, s);
+    write_sprite((dir / "images/bg.png").string(), 1080, 1920, true);  // backgrounds are opaque
+    set_asset_root(dir.string());
+    reset_display();
+    Obj bg = new_image("images/bg.png");
+    bg->x = 270;
+    bg->y = 480;
+    bg->xScale = bg->yScale = 0.5;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 500; ++i) {
+      Obj sprite = new_image("images/s" + std::to_string(sizes[i % 6]) + ".png");
+      sprite->x = unit(rng) * 540;
+      sprite->y = unit(rng) * 960;
+      if (i % 5 == 0) sprite->alpha = 0.2 + unit(rng) * 0.7;
+      if (i % 4 != 0) sprite->rotation = unit(rng) * 360;
+      if (i % 3 == 0) sprite->xScale = sprite->yScale = 0.5 + unit(rng);
+      sprites.push_back(sprite);
+    }
+    render_frame_to(software_surface());
   }
+  ~SpriteScene() {
+    reset_display();
+    clear_render_caches();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+// One whole frame of it drawn by the software renderer.
+void BM_SoftwareFrame500Sprites(benchmark::State& state) {
+  SpriteScene scene;
   SDL_Surface* target = software_surface();
-  render_frame_to(target);  // images decoded once, outside the measurement
   for (auto _ : state) render_frame_to(target);
-  reset_display();
-  clear_render_caches();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SoftwareFrame500Sprites)->Unit(benchmark::kMillisecond);
+
+// A frame of it in which five sprites moved (a few ships flying by): drawn where it changed.
+void BM_ChangedPartOf500SpritesFiveMoving(benchmark::State& state) {
+  SpriteScene scene;
+  SDL_Surface* target = software_surface();
+  render_changes_to(target);
+  long long pixels = 0;
+  int step = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 5; ++i) scene.sprites[static_cast<size_t>(i * 97)]->x += (step % 2 ? 3 : -3);
+    ++step;
+    for (const SDL_Rect& r : render_changes_to(target)) pixels += static_cast<long long>(r.w) * r.h;
+  }
+  state.counters["screen_share_redrawn"] = static_cast<double>(pixels) / (540.0 * 960 * state.iterations());
+}
+BENCHMARK(BM_ChangedPartOf500SpritesFiveMoving)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vx::rt
