@@ -48,6 +48,7 @@ constexpr double tilt_step = 0.1;  // g per arrow key press on a desktop
 struct Page {
   bool driver = false;      // run_headless: frames run only when the driver advances
   long long frames = 0;     // game frames run on the real clock
+  bool first_frame_marked = false;
   double next_frame = 0;    // animation-frame time of the next game frame
   bool measuring = false;   // frames go to the performance timeline
   bool text_input = false;  // the hidden input has the focus
@@ -287,6 +288,9 @@ EM_JS(void, js_keyboard, (int show), { if (Module.vexilonKeyboard) Module.vexilo
 
 EM_JS(void, js_open_url, (const char* address), { window.open(UTF8ToString(address), '_blank', 'noopener'); });
 
+// The moment the page's game first showed a frame, on the page's performance timeline.
+EM_JS(void, js_first_frame, (), { performance.mark('vexilon-first-frame'); });
+
 EM_JS(void, js_frame_measured, (double start, double end), {
   performance.measure('vexilon-frame', {start: start, end: end});
 });
@@ -325,6 +329,10 @@ EM_BOOL on_animation_frame(double time_ms, void*) {
   double start = emscripten_get_now();
   if (!p.driver) run_real_frame(time_ms);
   present();
+  if (p.frames == 1 && !p.first_frame_marked) {
+    p.first_frame_marked = true;
+    js_first_frame();
+  }
   sync_text_input();
   if (p.measuring) js_frame_measured(start, emscripten_get_now());
   return EM_TRUE;

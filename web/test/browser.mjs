@@ -29,7 +29,7 @@ export async function launchBrowser() {
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath, headless: true, args});
+  return puppeteer.launch({executablePath, headless: true, args, dumpio: !!process.env.VEXILON_BROWSER_LOG});
 }
 
 // Whether a browser starts here at all; the test step is skipped only when it cannot.
