@@ -1,9 +1,15 @@
-// Keeps the game playable offline once it has loaded: every file of the page is fetched from
-// the network first, so an update is always taken, and kept in a cache that answers when the
-// network does not. Requests to the game's server (POST) are never touched.
+// Keeps the game playable offline once it has loaded: the page's files are kept in a cache when
+// the worker installs, every later fetch of them goes to the network first, so an update is
+// always taken, and refreshes the cache; the cache answers when the network does not. Requests
+// to the game's server (POST) are never touched.
 var CACHE = 'vexilon-page';
+var FILES = ['./', 'index.html', 'vexilon.js', 'vexilon.wasm', 'vexilon.data', 'manifest.webmanifest',
+             'icon.svg'];
 
-self.addEventListener('install', function() { self.skipWaiting(); });
+self.addEventListener('install', function(e) {
+  e.waitUntil(caches.open(CACHE).then(function(cache) { return cache.addAll(FILES); })
+                .then(function() { return self.skipWaiting(); }));
+});
 self.addEventListener('activate', function(e) { e.waitUntil(self.clients.claim()); });
 
 self.addEventListener('fetch', function(e) {

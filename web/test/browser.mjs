@@ -27,7 +27,7 @@ export async function launchBrowser() {
   const executablePath = chromiumPath();
   if (!executablePath) throw new Error('no chromium on PATH (set VEXILON_CHROMIUM)');
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
+                '--no-first-run', '--disable-quic'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath, headless: true, args, dumpio: !!process.env.VEXILON_BROWSER_LOG});
 }
