@@ -37,6 +37,7 @@ void wire_subsystems() {
 }  // namespace
 
 void run_startup() {
+  reset_all_state();
   wire_subsystems();
   // 1. Platform: 30 frames per second, multi-touch and no status bar are the runtime's own.
   rt::set_gravity(0, 3);
@@ -46,8 +47,7 @@ void run_startup() {
   choose_language(platform_language());
   // 3. Size coefficient.
   set_size_coeff();
-  // 4. A fresh game state; new-year mode for the whole run.
-  main = Main{};
+  // 4. A fresh game state (the reset above made it); new-year mode for the whole run.
   new_year = is_new_year(rt::day_of_year());
   take_first_orientation_flag();
   // 5. The chat bar (online/) joins here, before the power caption.

@@ -174,6 +174,20 @@ double new_game_cycle_id();
 void set_size_coeff();
 
 // ---------------------------------------------------------------------------------------------
+// The one reset.
+
+// Every value of the game beside the runtime back to its start: `main`, the globals beside it
+// and every file's own state. Each file that keeps state offers its own reset, and the
+// composition root calls them all in one list (app/state_reset.cpp) that a new folder adds its
+// line to. Start-up runs it first, the test fixtures before every test. The runtime's own state
+// (timers, tweens, the display list, listeners, the driver's registry) is the runtime's to clear.
+void reset_all_state();
+// The core's parts of it.
+void reset_game_state();    // `main` and the globals beside it
+void reset_language();      // `language`
+void reset_income_clock();  // the clock's listeners
+
+// ---------------------------------------------------------------------------------------------
 // Income clock, autosave and offline bonus.
 
 inline constexpr double energy_cap = 1.000001e100;

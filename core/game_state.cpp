@@ -18,6 +18,15 @@ bool switch_to_subuniverse = false;
 bool forgot_to_auto_save = false;
 double size_coeff = 1;
 
+void reset_game_state() {
+  main = Main{};
+  new_year = false;
+  current_ship = 0;
+  switch_to_subuniverse = false;
+  forgot_to_auto_save = false;
+  size_coeff = 1;
+}
+
 double W() { return rt::screen_width(); }
 double H() { return rt::screen_height(); }
 double VH() { return rt::visible_height(); }

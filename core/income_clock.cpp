@@ -122,6 +122,8 @@ void pay_offline_bonus(bool on_resume) {
 
 void set_income_clock_listeners(IncomeClockListeners given) { listeners = std::move(given); }
 
+void reset_income_clock() { listeners = {}; }
+
 void start_income_clock() {
   rt::every(200, income_tick);
   rt::every(60000, autosave);

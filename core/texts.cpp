@@ -68,6 +68,8 @@ std::string grouped_digits(const std::string& digits) {
 
 }  // namespace
 
+void reset_language() { language = "en"; }
+
 std::string number_text(double x) { return to_chars_text(x, std::chars_format::general, 14); }
 
 std::string selectLang(const TextPair& pair) {

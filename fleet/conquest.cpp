@@ -59,6 +59,8 @@ std::string conquest_caption_text(double ratio, double seconds) {
          selectLang({"% за ", "% for "}) + play_time_text(seconds);
 }
 
+void reset_conquest() { zahvat = zahvatProgress = zahvat_caption = nullptr; }
+
 void create_conquest_bar() {
   double y = 0.065 * VH();
   double width = std::min(W(), H());

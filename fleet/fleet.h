@@ -85,6 +85,8 @@ extern rt::Obj zahvat_caption;  // the percentage and the play time, centred on 
 
 // Start-up: the bar `zahvat`, its fill `zahvatProgress` and `zahvat_caption` in overlay_layer.
 void create_conquest_bar();
+// The bar's parts forgotten.
+void reset_conquest();
 // The conquest: the hold before the boss is beaten, victory once, the bar and the caption.
 void update_zahvat();
 // "1 h, 1 m, 40 s"-style play time of the caption.

@@ -91,6 +91,8 @@ void bg_init() {
   repeat_bg(main.bg_id);
 }
 
+void reset_background() { scroll = {}; }
+
 void repeat_bg(int id) {
   if (id != main.bg_id || !rt::exists(main.bg) || !rt::exists(main.bg2)) return;
   if (!portrait()) {

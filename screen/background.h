@@ -21,5 +21,7 @@ std::string bg_image_path();
 void bg_init();
 // One 25 s scrolling cycle of generation id; older generations stop here.
 void repeat_bg(int id);
+// Forgets the running scrolls.
+void reset_background();
 
 }  // namespace vx

@@ -291,6 +291,15 @@ void empty_bottom_panel() {
   closed_tab = 0;
 }
 
+void reset_bottom_panel() {
+  open_tab = closed_tab = panel_generation = 0;
+  planets_scroll = lab_scroll = 0;
+  ships_scroll_armed = false;
+  card_makers.clear();
+  last_drag_x.reset();
+  panel_slide = 0;
+}
+
 void register_panel_paths() {
   register_global("open_tab", open_tab);
   register_global("closed_tab", closed_tab);

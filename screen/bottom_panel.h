@@ -104,5 +104,7 @@ void empty_bottom_panel();
 
 // Start-up: the driver paths of the panel's state.
 void register_panel_paths();
+// The tabs, scrolls and card makers back to their start.
+void reset_bottom_panel();
 
 }  // namespace vx

@@ -462,6 +462,17 @@ void create_flagship() {
 
 void start_flagship_update() { rt::every(1000, update_ship); }
 
+void reset_flagship() {
+  ship_refresh_pending = false;
+  touches_down = 0;
+  autofire_gate = 0;
+  power_caption = nullptr;
+  fingers_down.clear();
+  outer_beam = inner_beam = nullptr;
+  ship_move = laser_move = power_fade = 0;
+  picture_generation = 0;
+}
+
 void register_touch_counter() {
   fingers_down.clear();
   touches_down = 0;

@@ -71,4 +71,7 @@ void create_flagship();              // the placeholder image and the touch list
 void start_flagship_update();        // update_ship every 1000 ms
 void register_touch_counter();       // screen-wide, after every other listener
 
+// Everything the flagship owns back to its start.
+void reset_flagship();
+
 }  // namespace vx

@@ -68,6 +68,13 @@ void EpsCaption::update() {
   if (rt::exists(text)) text->setText(eps_caption_text());
 }
 
+void reset_hud() {
+  overlay_layer = enemy_layer = effects_layer = bottom_panel = laser_group = nullptr;
+  energy_caption = {};
+  eps_caption = {};
+  energy_caption_listener = nullptr;
+}
+
 void create_layers() {
   overlay_layer = named_group("overlay_layer");
   enemy_layer = named_group("enemy_layer");

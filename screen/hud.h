@@ -38,6 +38,9 @@ void set_energy_caption_listener(std::function<void()> listener);
 std::string energy_caption_text();
 std::string eps_caption_text();
 
+// Every layer and caption forgotten, and the listener dropped.
+void reset_hud();
+
 // Start-up: the layers in their order.
 void create_layers();
 // Start-up: both captions in overlay_layer.

@@ -105,6 +105,11 @@ void relayout_screen(const std::string& name) {
   empty_bottom_panel();
 }
 
+void reset_orientation() {
+  is_landscape = false;
+  tilt_weights = {};
+}
+
 void take_first_orientation_flag() {
   is_landscape = rt::is_landscape_name(rt::orientation());
   tilt_weights = {};

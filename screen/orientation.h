@@ -26,5 +26,7 @@ void relayout_screen(const std::string& name);
 void take_first_orientation_flag();
 // Start-up: the weights, the accelerometer and orientation handlers and the layout pass at 1 s.
 void start_orientation_handling();
+// Portrait and no tilt weights.
+void reset_orientation();
 
 }  // namespace vx

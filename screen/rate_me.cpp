@@ -93,6 +93,8 @@ void tryToRateMe() {
   show_prompt();
 }
 
+void reset_rate_me() { skipShow = std::monostate{}; }
+
 void register_rate_me_path() {
   register_global_path("skipShow", [](const std::string&) -> rt::Json {
     if (const double* count = std::get_if<double>(&skipShow)) return *count;

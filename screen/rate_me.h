@@ -24,5 +24,7 @@ void tryToRateMe();
 
 // Start-up: the driver path global.skipShow.
 void register_rate_me_path();
+// No state read yet.
+void reset_rate_me();
 
 }  // namespace vx

@@ -45,8 +45,10 @@ void play_sound_through(AudioGate gate, rt::SoundId sound) {
 
 void play_music(int track) { start_track(track, true); }
 
+void reset_audio_gates() { last_passed = {}; }
+
 void load_sounds_and_start_music() {
-  last_passed = {};
+  reset_audio_gates();
   for (size_t i = 0; i < main.sounds.collection.size(); ++i)
     main.sounds.collection[i] = rt::load_sound("sounds/" + std::to_string(i + 1) + ".wav");
   for (size_t i = 0; i < main.sounds.blast.size(); ++i)

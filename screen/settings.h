@@ -23,6 +23,8 @@ void play_music(int track);
 
 // Start-up: the shot and blast sounds, then the first music track (not gated).
 void load_sounds_and_start_music();
+// Both gates open again.
+void reset_audio_gates();
 
 // The toggles of the sound, music and battery economy buttons, with their documents.
 void toggle_sound();

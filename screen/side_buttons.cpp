@@ -177,6 +177,11 @@ void update_side_buttons() {
 
 bool buttons_collapsed() { return collapsed; }
 
+void reset_side_buttons() {
+  for (const SideButton& b : buttons) *b.global = nullptr;
+  collapsed = false;
+}
+
 void toggle_collapse() {
   collapsed = !collapsed;
   for (const SideButton& b : buttons)

@@ -38,4 +38,7 @@ void set_button_action(const rt::Obj& button, std::function<void()> action);
 void toggle_collapse();
 bool buttons_collapsed();
 
+// Every button forgotten, the columns expanded.
+void reset_side_buttons();
+
 }  // namespace vx

@@ -56,4 +56,6 @@ bool on_screen_touch(const rt::TouchEvent& event) {
 
 void start_swipe_trail() { rt::add_screen_touch_listener(on_screen_touch); }
 
+void reset_swipe_trail() { last_point.reset(); }
+
 }  // namespace vx

@@ -6,5 +6,7 @@ namespace vx {
 
 // Start-up: registers the screen-wide touch listener that draws the trail.
 void start_swipe_trail();
+// Forgets where the trail last drew to.
+void reset_swipe_trail();
 
 }  // namespace vx

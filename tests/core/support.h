@@ -55,11 +55,15 @@ inline void advance(double ms) {
   }
 }
 
-// A fresh runtime and game state over an empty documents directory, English, on the simulated
-// clock at start_wall_clock.
+// A fresh runtime and game state (the one reset) over an empty documents directory, English, on
+// the simulated clock at start_wall_clock.
 class GameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { fresh_runtime_and_state(docs.path()); }
+  void TearDown() override { rt::shutdown_runtime(); }
+
+  // The runtime as at the start of a process, over documents in `dir`, and the one reset.
+  void fresh_runtime_and_state(const std::string& dir) {
     rt::clear_timers();
     rt::clear_tweens();
     rt::clear_alerts();
@@ -70,18 +74,11 @@ class GameTest : public ::testing::Test {
     rt::reset_frame_state();
     rt::set_loop_time_ms(0);
     rt::use_simulated_clock(start_wall_clock, 318);
-    ASSERT_EQ(rt::init_documents_dir(docs.path()), "");
+    ASSERT_EQ(rt::init_documents_dir(dir), "");
     rt::set_user_config_dir(config.path());
     rt::use_credential_backend(rt::CredentialBackend::file);
-    main = Main{};
-    language = "en";
-    new_year = false;
-    switch_to_subuniverse = false;
-    forgot_to_auto_save = false;
-    current_ship = 0;
-    size_coeff = 1;
+    reset_all_state();
   }
-  void TearDown() override { rt::shutdown_runtime(); }
 
   // Writes a document directly, bypassing the save store.
   void put(const std::string& key, const std::string& content) {

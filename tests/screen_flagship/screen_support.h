@@ -74,21 +74,14 @@ class ScreenTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
+    write_assets();
+    ready_assets_and_audio();
+  }
+  // The seeded random numbers, the stand-in assets and the recording audio of every screen test.
+  void ready_assets_and_audio() {
     rt::seed_random(7);
     rt::set_asset_root(assets.path());
-    write_assets();
     rt::init_audio(rt::AudioBackend::recorder, assets.path());
-    open_tab = closed_tab = panel_generation = 0;
-    planets_scroll = lab_scroll = 0;
-    touches_down = 0;
-    ship_refresh_pending = false;
-    autofire_gate = 0;
-    skipShow = std::monostate{};
-    is_landscape = false;
-    tilt_weights = {};
-    for (CardKind kind : {CardKind::ship, CardKind::planet, CardKind::lab, CardKind::star, CardKind::craft,
-                          CardKind::category, CardKind::factory, CardKind::achiev, CardKind::web, CardKind::clan})
-      set_card_maker(kind, nullptr);
   }
   void TearDown() override {
     rt::shutdown_audio();
