@@ -7,32 +7,17 @@
 #include <sstream>
 #include <string>
 
-#include "../screen_flagship/screen_support.h"
 #include "core/driver_paths.h"
+#include "played_game.h"
 
 namespace vx {
 namespace {
 
 using rt::Json;
-using test::ScreenTest;
 using test::TempDir;
 
-class OneReset : public ScreenTest {
+class OneReset : public test::PlayedGame {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    for (const char* name : {"littlestar", "question"}) test::write_picture(asset(std::string("images/") + name + ".png"), 40, 40);
-    for (int i = 1; i <= 41; ++i) test::write_picture(asset("images/ships icons/" + std::to_string(i) + "_small.png"), 20, 20);
-    rt::register_builtin_commands();
-  }
-
-  void run(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-      Json answer = rt::run_command_line(line);
-      EXPECT_FALSE(answer.contains("error")) << line << ": " << answer.dump();
-    }
-  }
-
   // Every main.FIELD and every global.NAME of `globals`.
   static Json paths(const std::vector<std::string>& globals) {
     Json s;
@@ -46,7 +31,7 @@ class OneReset : public ScreenTest {
     Json s = paths(global_path_names());
     Json tree = rt::run_command_line("tree")["tree"];
     s["tree"] = tree;
-    add_named_objects(tree, s);
+    for (const std::string& name : names_in(tree)) s["find " + name] = rt::run_command_line("find " + name);
     for (const auto& entry : std::filesystem::directory_iterator(documents_dir)) {
       std::ifstream in(entry.path());
       std::stringstream content;
@@ -58,36 +43,11 @@ class OneReset : public ScreenTest {
     return s;
   }
 
-  static void add_named_objects(const Json& node, Json& s) {
-    std::string name = node.value("name", "");
-    if (!name.empty()) s["find " + name] = rt::run_command_line("find " + name);
-    for (const Json& child : node.value("children", Json::array())) add_named_objects(child, s);
-  }
-
   // The same lines after each start: taps, autofire, the ships tab opened and closed.
   const std::vector<std::string> after_start = {
       "advance 1500",        "tap flagship",       "hold flagship 1200", "tap laboratory2",
       "advance 2500",        "tap ship/2/buy",     "tap laboratory2",    "advance 1000",
   };
-
-  // A while of play that leaves its marks everywhere.
-  const std::vector<std::string> play = {
-      "advance 1500",          "tap flagship",          "tap flagship",           "hold flagship 2000",
-      "set main.energyNumber 100000", "tap laboratory2", "advance 2500",           "tap ship/1/buy",
-      "tap ship/1/buy",        "tap ship/1/star",       "press-alert 1",          "tap ship/3/help",
-      "press-alert 1",         "tap buttonBye2",        "tap laboratory7",
-      "advance 31000",         "tilt 0.3 0.2",          "orientation landscapeLeft", "advance 1500",
-      "tap laboratory5",       "advance 1000",          "touch began 100 100 9",  "advance 500",
-      "tap buttonBye1",
-  };
-
-  // The end of a process and the start of the next, on a new empty documents directory.
-  void restart(const std::string& documents_dir) {
-    ScreenTest::TearDown();
-    fresh_runtime_and_state(documents_dir);
-    ready_assets_and_audio();
-    rt::register_builtin_commands();
-  }
 
   TempDir second_docs;
 };
