@@ -29,7 +29,8 @@ namespace {
 
 void wire_subsystems() {
   // The income tick shows the new balance; a resume rebuilds the background a second later.
-  set_income_clock_listeners({.balance_changed = [] { energy_caption.update(); }, .resumed = bg_init});
+  set_income_clock_listeners(
+      {.balance_changed = [] { energy_caption.update(); }, .resumed = bg_init});
   // Every refresh of the energy caption updates the conquest bar.
   set_energy_caption_listener(update_zahvat);
 }

@@ -17,12 +17,14 @@ namespace vx {
 enum class Access { read_write, read_only };
 
 // global.NAME answered by get, and set by set (none: read only).
-void register_global_path(const std::string& name, rt::PathGetter get, rt::PathSetter set = nullptr);
+void register_global_path(const std::string& name, rt::PathGetter get,
+                          rt::PathSetter set = nullptr);
 // global.NAME over a plain global.
 void register_global(const std::string& name, bool& global, Access access = Access::read_write);
 void register_global(const std::string& name, int& global, Access access = Access::read_write);
 void register_global(const std::string& name, double& global, Access access = Access::read_write);
-void register_global(const std::string& name, std::string& global, Access access = Access::read_write);
+void register_global(const std::string& name, std::string& global,
+                     Access access = Access::read_write);
 
 // The NAMEs of global.NAME registered since the last reset, in registration order.
 const std::vector<std::string>& global_path_names();

@@ -24,9 +24,6 @@
 
 namespace vx {
 
-inline constexpr bool YES = true;
-inline constexpr bool NO = false;
-
 // Catalogue sizes.
 inline constexpr int ships_total = 41;            // ship kinds 1..41; bonus flagships 1001, 1002 on top
 inline constexpr int planets_total = 39;          // planets 1..39

@@ -5,20 +5,22 @@
 // `closed_tab`, `panel_generation`, `planets_scroll`, `lab_scroll`, the creation schedule of every
 // tab, the strip's drag handling with its clamp watchdog, and the slides of the strip.
 //
-// The card contract, for the Parts whose cards the tabs show:
+// The card contract, for the folders whose cards the tabs show (ships, laboratory, planets,
+// craft, achievements, the web and clan windows):
 // - A tab's owner plugs in one maker per kind of card with set_card_maker. The panel calls it at
 //   the card's moment in the tab's schedule, with the card's key and the page (below). A kind
 //   that has no maker yet makes no card: its tab opens with its schedule and stays empty.
-// - A maker adds its card to `bottom_panel` (the group current when it runs) in the next slot:
-//   next_card_slot(card width) counts the card in `main.but_count` and gives the x of its centre,
-//   card width × (but_count − 0.5). Bottom tabs put their cards at the bottom edge (card bottom
-//   at VH), the two top windows at the top edge: the slides move the strip by its own height.
+// - A maker builds its card with the card toolkit (cards.h): new_card adds it to `bottom_panel`
+//   (the group current when it runs) in the next slot, which next_card_slot(card width) counts in
+//   `main.but_count`, at x = card width × (but_count − 0.5). Bottom tabs put their cards at the
+//   bottom edge (card bottom at VH), the two top windows at the top edge: the slides move the
+//   strip by its own height.
 // - Delayed cards of a build that is stale when they are due (another tab was built since, or
 //   this tab is neither open nor the last closed one) are dropped before their maker is called;
 //   a maker never has to check that itself.
-// - Controls on a card should act on the release and let moves through (return false from
-//   their touch listener for moved phases), so the strip still drags when a finger starts on a
-//   button. The strip claims every touch that reaches it and counts it in `touches_down`.
+// - Controls on a card act on the release and let every phase through (the toolkit's press
+//   rule), so the strip still drags when a finger starts on a button. The strip claims every
+//   touch that reaches it and counts it in `touches_down`.
 // - The ship cards scroll the strip to the first ship not yet owned: every run of the ships
 //   tab's opener sets `ships_scroll_armed`; the card that scrolls clears it.
 #pragma once

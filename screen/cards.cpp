@@ -63,7 +63,7 @@ void stand_up_when_lifted(std::weak_ptr<rt::Object> weak, std::shared_ptr<Press>
 
 }  // namespace
 
-// ---- The card ------------------------------------------------------------------------------------
+// ---- The card -----------------------------------------------------------------------------------
 
 const char* card_kind_name(CardKind kind) {
   switch (kind) {
@@ -95,11 +95,12 @@ rt::Obj new_card(CardKind kind, int key, const CardLook& look) {
 
 std::string part_name(const rt::Obj& card, const char* part) { return card->name + "/" + part; }
 
-// ---- Texts and pictures --------------------------------------------------------------------------
+// ---- Texts and pictures -------------------------------------------------------------------------
 
 rt::Obj card_text(const rt::Obj& card, const char* part, const std::string& text, rt::Point at,
                   double size) {
-  return named(rt::new_text({.text = text, .x = at.x, .y = at.y, .fontSize = size, .parent = card}), card, part);
+  return named(rt::new_text({.text = text, .x = at.x, .y = at.y, .fontSize = size, .parent = card}),
+               card, part);
 }
 
 void fit_image(const rt::Obj& image, double side) {
@@ -116,7 +117,8 @@ rt::Obj card_image(const rt::Obj& card, const char* part, const std::string& pat
   return image;
 }
 
-rt::Obj add_help_mark(const rt::Obj& card, rt::Point at, double side, std::function<void()> show_help) {
+rt::Obj add_help_mark(const rt::Obj& card, rt::Point at, double side,
+                      std::function<void()> show_help) {
   rt::Obj help = card_image(card, "help", "images/question.png", at, side);
   help->alpha = 0.5;
   on_release(help, 1, std::move(show_help));
@@ -135,9 +137,10 @@ rt::Obj add_cross(const rt::Obj& card, rt::Point at, double side, std::function<
   return cross;
 }
 
-// ---- The action button and its progress bar --------------------------------------------------------
+// ---- The action button and its progress bar -----------------------------------------------------
 
-CardButton add_action_button(const rt::Obj& card, const ButtonLook& look, std::function<void()> action) {
+CardButton add_action_button(const rt::Obj& card, const ButtonLook& look,
+                             std::function<void()> action) {
   CardButton b;
   b.button = named(rt::new_group(card), card, look.part);
   b.button->x = look.at.x;
@@ -152,7 +155,10 @@ CardButton add_action_button(const rt::Obj& card, const ButtonLook& look, std::f
     b.bar->anchorX = 0;
     b.bar->fill = *look.bar;
   }
-  rt::new_text({.text = look.label, .fontSize = look.font_size, .style = rt::TextStyle::bold, .parent = b.button});
+  rt::new_text({.text = look.label,
+                .fontSize = look.font_size,
+                .style = rt::TextStyle::bold,
+                .parent = b.button});
   on_release(b.button, 0.9, std::move(action));
   return b;
 }
@@ -167,7 +173,7 @@ void refresh_every_second(const rt::Obj& card, std::function<void()> refresh) {
   rt::every_while_exists(card, refresh_ms, std::move(refresh));
 }
 
-// ---- Text fields ----------------------------------------------------------------------------------
+// ---- Text fields --------------------------------------------------------------------------------
 
 rt::Obj add_card_field(const rt::Obj& card, const char* part, rt::TextFieldOptions options) {
   options.parent = card;
@@ -178,7 +184,8 @@ rt::Obj add_card_field(const rt::Obj& card, const char* part, rt::TextFieldOptio
 
 bool began_on(const rt::Object& control, const rt::TouchEvent& e) {
   rt::Bounds box = rt::content_bounds(control);
-  return e.xStart >= box.x_min && e.xStart <= box.x_max && e.yStart >= box.y_min && e.yStart <= box.y_max;
+  return e.xStart >= box.x_min && e.xStart <= box.x_max && e.yStart >= box.y_min &&
+         e.yStart <= box.y_max;
 }
 
 void on_release(const rt::Obj& control, double pressed_scale, std::function<void()> action) {

@@ -28,12 +28,12 @@
 
 namespace vx {
 
-// ---- The card ------------------------------------------------------------------------------------
+// ---- The card -----------------------------------------------------------------------------------
 
 struct CardLook {
-  double width, height;
-  rt::Color fill;    // inside the frame
-  rt::Color stroke;  // the frame's 2 px outline
+  double width, height;  // the card's size
+  rt::Color fill;        // inside the frame
+  rt::Color stroke;      // the frame's 2 px outline
 };
 
 // "ship", "lab", ...: the KIND of the cards' names.
@@ -43,7 +43,7 @@ rt::Obj new_card(CardKind kind, int key, const CardLook& look);
 // KIND/KEY/PART of a part of `card`.
 std::string part_name(const rt::Obj& card, const char* part);
 
-// ---- Texts and pictures --------------------------------------------------------------------------
+// ---- Texts and pictures -------------------------------------------------------------------------
 
 // A centred text of the card in the regular font; `part` null leaves it unnamed.
 rt::Obj card_text(const rt::Obj& card, const char* part, const std::string& text, rt::Point at,
@@ -54,38 +54,40 @@ void fit_image(const rt::Obj& image, double side);
 rt::Obj card_image(const rt::Obj& card, const char* part, const std::string& path, rt::Point at,
                    double side);
 // The help mark "images/question.png" at half opacity; a tap shows the help.
-rt::Obj add_help_mark(const rt::Obj& card, rt::Point at, double side, std::function<void()> show_help);
+rt::Obj add_help_mark(const rt::Obj& card, rt::Point at, double side,
+                      std::function<void()> show_help);
 // The star "images/littlestar.png"; a tap calls on_tap. Its colour is the card's to paint.
 rt::Obj add_star(const rt::Obj& card, rt::Point at, double side, std::function<void()> on_tap);
 // The cross "images/cross.png" (wipe, destroy); a tap calls on_tap.
 rt::Obj add_cross(const rt::Obj& card, rt::Point at, double side, std::function<void()> on_tap);
 
-// ---- The action button and its progress bar --------------------------------------------------------
+// ---- The action button and its progress bar -----------------------------------------------------
 
 struct ButtonLook {
-  const char* part;                // "buy", "upgrade", "button", ...
-  rt::Point at;                    // the button's centre
-  double width, height;
-  std::string label;               // bold, centred
-  double font_size;
-  rt::Color fill, stroke;          // the button's base and its 1 px outline
-  std::optional<rt::Color> bar;    // a progress bar inside the button, in this colour
+  const char* part;              // "buy", "upgrade", "button", ...
+  rt::Point at;                  // the button's centre
+  double width, height;          // its size
+  std::string label;             // bold, centred
+  double font_size;              // of the label
+  rt::Color fill, stroke;        // the button's base and its 1 px outline
+  std::optional<rt::Color> bar;  // a progress bar inside the button, in this colour
 };
 
 struct CardButton {
-  rt::Obj button;                  // the group that shrinks to 90 % while pressed
-  rt::Obj bar;                     // the progress bar, null without one
-  double bar_width = 0;            // the bar's full width
+  rt::Obj button;        // the group that shrinks to 90 % while pressed
+  rt::Obj bar;           // the progress bar, null without one
+  double bar_width = 0;  // the bar's full width
 };
 
 // The button, acting on a release that began on it.
-CardButton add_action_button(const rt::Obj& card, const ButtonLook& look, std::function<void()> action);
+CardButton add_action_button(const rt::Obj& card, const ButtonLook& look,
+                             std::function<void()> action);
 // The bar shows min(1, balance / price) of its full width; a price of 0 or less fills it.
 void fill_progress(const CardButton& button, double balance, double price);
 // Calls refresh once a second for as long as the card exists.
 void refresh_every_second(const rt::Obj& card, std::function<void()> refresh);
 
-// ---- Text fields ----------------------------------------------------------------------------------
+// ---- Text fields --------------------------------------------------------------------------------
 
 // A text field of the card (options.parent is the card), named KIND/KEY/PART.
 rt::Obj add_card_field(const rt::Obj& card, const char* part, rt::TextFieldOptions options);

@@ -79,22 +79,25 @@ void spark(const ShotOrigin& origin, double rise) {
   double small = scale_for_height(*spark, 0.25 * origin.h);
   spark->rotation = rt::random_int(360);
   spark->alpha = 0;
-  rt::transition_to(spark, {.time = 500,
-                            .easing = rt::Easing::outQuad,
-                            .y = origin.at.y - rise,
-                            .xScale = small,
-                            .yScale = small,
-                            .alpha = 1.0,
-                            .on_complete = [weak = Weak(spark)] {
-                              if (rt::Obj s = weak.lock())
-                                rt::transition_then_remove(s, {.time = 500, .easing = rt::Easing::inOutQuad, .y = -0.25 * VH()});
-                            }});
+  rt::transition_to(spark,
+                    {.time = 500,
+                     .easing = rt::Easing::outQuad,
+                     .y = origin.at.y - rise,
+                     .xScale = small,
+                     .yScale = small,
+                     .alpha = 1.0,
+                     .on_complete = [weak = Weak(spark)] {
+                       if (rt::Obj s = weak.lock())
+                         rt::transition_then_remove(
+                             s, {.time = 500, .easing = rt::Easing::inOutQuad, .y = -0.25 * VH()});
+                     }});
 }
 
 void plasma_shot(const ShotOrigin& origin, rt::Point to, double rotation) {
   rt::Obj shot = shot_image("images/shot.png", origin);
   shot->rotation = rotation;
-  rt::transition_then_remove(shot, {.time = 1000, .easing = rt::Easing::inOutQuad, .x = to.x, .y = to.y});
+  rt::transition_then_remove(shot,
+                             {.time = 1000, .easing = rt::Easing::inOutQuad, .x = to.x, .y = to.y});
 }
 
 void lightning(const ShotOrigin& origin, double step, double width, double ms_per_segment) {
@@ -131,7 +134,8 @@ void third_shot(const ShotOrigin& origin, double centre_x) {
   double grown = 10 * std::min(W(), H()) / W();
   rt::transition_to(flash, {.time = 200, .xScale = grown, .yScale = grown});
   rt::transition_then_remove(flash, {.time = 100, .delay = 100, .alpha = 0.0});
-  rt::transition_then_remove(shot, {.time = 1000, .easing = rt::Easing::inOutQuad, .y = -0.25 * VH()});
+  rt::transition_then_remove(shot,
+                             {.time = 1000, .easing = rt::Easing::inOutQuad, .y = -0.25 * VH()});
 }
 
 // ---- Explosions --------------------------------------------------------------------------------
@@ -145,7 +149,8 @@ void blast_image(int n, double x, double y, double from, double to, double ms, d
   image->y = y;
   double own = image->width > 0 ? image->width : 1;
   image->xScale = image->yScale = from / own;
-  rt::transition_then_remove(image, {.time = ms, .y = y + drift, .xScale = to / own, .yScale = to / own, .alpha = 0.0});
+  rt::transition_then_remove(
+      image, {.time = ms, .y = y + drift, .xScale = to / own, .yScale = to / own, .alpha = 0.0});
 }
 
 }  // namespace
@@ -193,8 +198,9 @@ std::vector<rt::Point> hull_outline(double w, double h) {
 }
 
 rt::Obj new_debris_part(int k, rt::Point at, double width) {
-  rt::Obj part = rt::new_image(std::string(new_year ? "images/ships_NY/part-" : "images/ships/part-") +
-                               std::to_string(k) + ".png");
+  rt::Obj part =
+      rt::new_image(std::string(new_year ? "images/ships_NY/part-" : "images/ships/part-") +
+                    std::to_string(k) + ".png");
   part->name = "debris";
   if (part->width > 0) part->xScale = part->yScale = width / part->width;
   part->x = at.x;
@@ -229,7 +235,8 @@ void start_debris_life(const rt::Obj& part) {
   part->touch = [weak = Weak(part)](const rt::TouchEvent& event) {
     rt::Obj self = weak.lock();
     if (self && event.phase == rt::Phase::began) explode_debris(self);
-    return false;  // the touch counter still sees the finger: a touch on a part is a touch in progress
+    return false;  // the touch counter still sees the finger: a touch on a part is a touch in
+                   // progress
   };
   check_debris(part);
   rt::every_while_exists(part, debris_check_ms, [weak = Weak(part)] {

@@ -32,10 +32,10 @@ inline constexpr int shot_sound_5_or_6 = -1;  // collection sound 5 or 6 at rand
 // The look of the shots of a range of shooter numbers (ship indices, tiers).
 struct ShotLook {
   int from, to;                    // shooter numbers, both included
-  bool beams_shown;
+  bool beams_shown;                // whether the beams show at all
   std::optional<rt::Color> outer;  // the outer (main) beam; empty keeps the beam's own colour
   std::optional<rt::Color> inner;  // the inner (core) beam
-  ShotExtra extra;
+  ShotExtra extra;                 // the extra effect of the shot
   int sound;                       // collection sound 1..7, shot_sound_5_or_6, or 0 for none
 };
 

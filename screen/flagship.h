@@ -4,7 +4,8 @@
 // `laser_group`, the power caption, the combo fields of `main` (`clicks_count`,
 // `last_time_clicked`, `clickId`, `lasttimefired`), `ship_refresh_pending`, `autofire_gate` and the
 // screen-wide touch counter `touches_down`. Timers: the 1 s flagship update, the 5100 ms power
-// caption refresh, autofire chains and the debris parts' life checks. No save keys.
+// caption refresh and autofire chains. No save keys. Its shots are drawn with the shared effects
+// (effects.h).
 //
 // Times measured on the process clock are in seconds.
 #pragma once

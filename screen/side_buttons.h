@@ -31,7 +31,8 @@ extern rt::Obj laboratory7;  // collapse button
 void letsmakebuttons();
 // Moves every button to its place for the orientation and repaints its state.
 void update_side_buttons();
-// What a button does on its release; the chat's own Part gives the chat button its action.
+// What a button does on the release of a touch that began on it; the chat panel gives the chat
+// button its action when it is built.
 void set_button_action(const rt::Obj& button, std::function<void()> action);
 
 // The collapse button's toggle: both columns slide off the screen edges and back.

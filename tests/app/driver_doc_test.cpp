@@ -18,8 +18,10 @@ std::string numbers_as_n(const std::string& name) {
   std::string out;
   for (size_t i = 0; i < name.size(); ++i) {
     bool digit = name[i] >= '0' && name[i] <= '9';
-    if (!digit) out += name[i];
-    else if (i == 0 || !(name[i - 1] >= '0' && name[i - 1] <= '9')) out += 'N';
+    if (!digit)
+      out += name[i];
+    else if (i == 0 || !(name[i - 1] >= '0' && name[i - 1] <= '9'))
+      out += 'N';
   }
   return out;
 }
@@ -52,9 +54,11 @@ TEST_F(DriverDoc, EveryRegisteredPathIsDocumented) {
   std::set<std::string> documented = documented_names();
   start_game();
   for (const std::string& field : main_field_names())
-    EXPECT_TRUE(documented.count(numbers_as_n(field))) << "main." << field << " is missing in docs/driver.md";
+    EXPECT_TRUE(documented.count(numbers_as_n(field)))
+        << "main." << field << " is missing in docs/driver.md";
   for (const std::string& global : global_path_names())
-    EXPECT_TRUE(documented.count("global." + global)) << "global." << global << " is missing in docs/driver.md";
+    EXPECT_TRUE(documented.count("global." + global))
+        << "global." << global << " is missing in docs/driver.md";
   EXPECT_GT(global_path_names().size(), 10u);
 }
 
@@ -64,11 +68,14 @@ TEST_F(DriverDoc, EveryNameOnTheScreenIsDocumented) {
   start_game();
   for (const std::string& line : play) {
     run({line});
-    for (const std::string& name : names_in(rt::run_command_line("tree")["tree"])) seen.insert(numbers_as_n(name));
+    for (const std::string& name : names_in(rt::run_command_line("tree")["tree"]))
+      seen.insert(numbers_as_n(name));
   }
   launch_debris_part();
-  for (const std::string& name : names_in(rt::run_command_line("tree")["tree"])) seen.insert(numbers_as_n(name));
-  for (const std::string& name : seen) EXPECT_TRUE(documented.count(name)) << name << " is missing in docs/driver.md";
+  for (const std::string& name : names_in(rt::run_command_line("tree")["tree"]))
+    seen.insert(numbers_as_n(name));
+  for (const std::string& name : seen)
+    EXPECT_TRUE(documented.count(name)) << name << " is missing in docs/driver.md";
   for (const char* expected : {"ship/N/buy", "fleet/N", "debris", "laser_outer", "buttonByeN"})
     EXPECT_TRUE(seen.count(expected)) << expected << " never showed";
 }

@@ -23,7 +23,9 @@ struct IncludeRule {
   std::vector<std::string> apart;  // folders that include only themselves
 
   bool known(const std::string& folder) const {
-    return std::count(chain.begin(), chain.end(), folder) + std::count(apart.begin(), apart.end(), folder) > 0;
+    return std::count(chain.begin(), chain.end(), folder) +
+               std::count(apart.begin(), apart.end(), folder) >
+           0;
   }
   std::optional<size_t> level(const std::string& folder) const {
     auto found = std::find(chain.begin(), chain.end(), folder);
@@ -52,7 +54,8 @@ std::vector<std::string> words_of(const std::string& line) {
 }
 
 bool is_folder_name(const std::string& word) {
-  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 // "runtime ← core ← screen": folder names joined by arrows, nothing else on the line.
@@ -116,7 +119,8 @@ bool is_source(const fs::path& path) {
 std::string target_folder(const fs::path& root, const fs::path& file, const std::string& included) {
   if (included.find('/') == std::string::npos) return fs::relative(file, root).begin()->string();
   fs::path beside = (file.parent_path() / included).lexically_normal();
-  if (included.rfind("..", 0) == 0 || fs::exists(beside)) return fs::relative(beside, root).begin()->string();
+  if (included.rfind("..", 0) == 0 || fs::exists(beside))
+    return fs::relative(beside, root).begin()->string();
   return fs::path(included).begin()->string();
 }
 
@@ -141,8 +145,8 @@ std::vector<std::string> violations(const fs::path& root, const IncludeRule& rul
         std::string to = target_folder(root, file, *included);
         bool in_repository = rule.known(to) || fs::is_directory(root / to);
         if (in_repository && !rule.allows(folder, to))
-          found.push_back(fs::relative(file, root).string() + ":" + std::to_string(number) + ": " + folder +
-                          " includes " + *included);
+          found.push_back(fs::relative(file, root).string() + ":" + std::to_string(number) + ": " +
+                          folder + " includes " + *included);
       }
     }
   }
@@ -175,8 +179,8 @@ std::string joined(const std::vector<std::string>& lines) {
 
 TEST(IncludeRule, TheReadmeNamesEveryGameFolderInOrderAndTheFoldersApart) {
   IncludeRule rule = read_rule(fs::path(VX_SOURCE_DIR) / "README.md");
-  EXPECT_EQ(rule.chain, (std::vector<std::string>{"runtime", "core", "screen", "fleet", "craft", "enemies",
-                                                   "online", "app"}));
+  EXPECT_EQ(rule.chain, (std::vector<std::string>{"runtime", "core", "screen", "fleet", "craft",
+                                                  "enemies", "online", "app"}));
   EXPECT_EQ(rule.apart, (std::vector<std::string>{"server", "tools"}));
 }
 
@@ -187,8 +191,9 @@ TEST(IncludeRule, EveryIncludeOfTheTreePointsDown) {
   std::vector<std::string> wrong = violations(root, rule);
   EXPECT_TRUE(wrong.empty()) << joined(wrong);
   std::vector<std::string> unplaced = unplaced_folders(root, rule);
-  EXPECT_TRUE(unplaced.empty()) << "folders with sources the README's include rule does not place:\n"
-                                << joined(unplaced);
+  EXPECT_TRUE(unplaced.empty())
+      << "folders with sources the README's include rule does not place:\n"
+      << joined(unplaced);
 }
 
 class IncludeRuleTree : public ::testing::Test {
@@ -196,7 +201,8 @@ class IncludeRuleTree : public ::testing::Test {
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "vx-layout-XXXXXX").string();
     root = ::mkdtemp(pattern.data());
-    write("README.md", "```\nruntime ← core ← screen ← fleet\n```\n\n`server/` and `tools/` stand apart.\n");
+    write("README.md",
+          "```\nruntime ← core ← screen ← fleet\n```\n\n`server/` and `tools/` stand apart.\n");
   }
   void TearDown() override { fs::remove_all(root); }
   void write(const std::string& relative, const std::string& text) {
@@ -207,11 +213,15 @@ class IncludeRuleTree : public ::testing::Test {
 };
 
 TEST_F(IncludeRuleTree, EachWrongEdgeIsNamedWithItsFileAndLine) {
-  write("runtime/display.h", "#include <vector>\n#include \"runtime/clock.h\"\n#include \"core/core.h\"\n");
+  write("runtime/display.h",
+        "#include <vector>\n#include \"runtime/clock.h\"\n#include \"core/core.h\"\n");
   write("core/core.h", "#include \"runtime/display.h\"\n");
-  write("core/income.cpp", "// #include \"screen/hud.h\" in a comment is no include\n#include \"screen/hud.h\"\n");
+  write("core/income.cpp",
+        "// #include \"screen/hud.h\" in a comment is no include\n#include \"screen/hud.h\"\n");
   write("core/relative.cpp", "#include \"../fleet/fleet.h\"\n#include \"core.h\"\n");
-  write("screen/hud.cpp", "#include \"core/core.h\"\n#include \"runtime/display.h\"\n#include \"nlohmann/json.hpp\"\n");
+  write(
+      "screen/hud.cpp",
+      "#include \"core/core.h\"\n#include \"runtime/display.h\"\n#include \"nlohmann/json.hpp\"\n");
   write("fleet/fleet.h", "#include \"screen/hud.h\"\n");
   write("server/main.cpp", "#include \"form.h\"\n#include \"runtime/http.h\"\n");
   write("tools/gen.cpp", "#include \"tools/gen.h\"\n#include \"server/form.h\"\n");

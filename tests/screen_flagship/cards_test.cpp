@@ -22,7 +22,9 @@ class Cards : public ScreenTest {
     empty_bottom_panel();
     main.but_count = 0;
   }
-  static CardLook look() { return {.width = 200, .height = 150, .fill = {0, 0, 0.5}, .stroke = {0, 0.5, 1}}; }
+  static CardLook look() {
+    return {.width = 200, .height = 150, .fill = {0, 0, 0.5}, .stroke = {0, 0.5, 1}};
+  }
 };
 
 TEST_F(Cards, ACardTakesTheNextSlotOnItsEdgeWithItsFrame) {
@@ -49,8 +51,15 @@ TEST_F(Cards, AButtonActsOnlyOnAReleaseThatBeganOnItAndShrinksWhilePressed) {
   rt::Obj card = new_card(CardKind::lab, 1, look());
   int acted = 0;
   CardButton b = add_action_button(card,
-                                   {.part = "upgrade", .at = {0, 40}, .width = 120, .height = 40, .label = " Upgrade",
-                                    .font_size = 20, .fill = {0, 0, 1}, .stroke = {1, 1, 1}, .bar = rt::Color{0, 1, 0}},
+                                   {.part = "upgrade",
+                                    .at = {0, 40},
+                                    .width = 120,
+                                    .height = 40,
+                                    .label = " Upgrade",
+                                    .font_size = 20,
+                                    .fill = {0, 0, 1},
+                                    .stroke = {1, 1, 1},
+                                    .bar = rt::Color{0, 1, 0}},
                                    [&] { ++acted; });
   EXPECT_EQ(b.button->name, "lab/1/upgrade");
   EXPECT_EQ(b.bar->name, "lab/1/bar");
@@ -97,14 +106,18 @@ TEST_F(Cards, MarksKeepTheirOwnSizeWhenTapped) {
 TEST_F(Cards, TheProgressBarShowsTheShareOfThePriceUpToFull) {
   rt::Obj card = new_card(CardKind::lab, 1, look());
   CardButton b = add_action_button(card,
-                                   {.part = "upgrade", .width = 104, .height = 40, .label = "x", .font_size = 10,
+                                   {.part = "upgrade",
+                                    .width = 104,
+                                    .height = 40,
+                                    .label = "x",
+                                    .font_size = 10,
                                     .bar = rt::Color{0, 1, 0}},
                                    [] {});
   struct Share {
     double balance, price, width;
   };
-  for (Share s : {Share{0, 10, 0}, Share{5, 10, 50}, Share{30, 10, 100}, Share{5, 0, 100}, Share{-5, 10, 0},
-                  Share{NAN, 10, 0}, Share{INFINITY, INFINITY, 0}}) {
+  for (Share s : {Share{0, 10, 0}, Share{5, 10, 50}, Share{30, 10, 100}, Share{5, 0, 100},
+                  Share{-5, 10, 0}, Share{NAN, 10, 0}, Share{INFINITY, INFINITY, 0}}) {
     fill_progress(b, s.balance, s.price);
     EXPECT_DOUBLE_EQ(b.bar->width, s.width) << s.balance << " / " << s.price;
   }
