@@ -25,9 +25,7 @@ bool portrait() { return rt::is_portrait_name(rt::orientation()); }
 
 void fade_out_and_remove(const rt::Obj& image) {
   if (!rt::exists(image)) return;
-  rt::transition_to(image, {.time = fade_ms, .alpha = 0.0, .on_complete = [image] {
-                              image->removeSelf();
-                            }});
+  rt::transition_then_remove(image, {.time = fade_ms, .alpha = 0.0});
 }
 
 // Scaled so that the image spans the screen's width (its height once turned in landscape).

@@ -21,9 +21,7 @@ void draw_stroke(rt::Point from, rt::Point to, rt::Color colour, double width, d
   rt::Obj line = rt::new_line(from.x, from.y, to.x, to.y);
   line->stroke = colour;
   line->strokeWidth = width;
-  rt::transition_to(line, {.time = ms, .strokeWidth = 1.0, .on_complete = [line] {
-                             line->removeSelf();
-                           }});
+  rt::transition_then_remove(line, {.time = ms, .strokeWidth = 1.0});
 }
 
 void draw_trail(rt::Point from, rt::Point to) {
