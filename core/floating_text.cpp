@@ -14,7 +14,8 @@ void show_add_string(const std::string& text, double duration_ms, std::optional<
                                   .y = start_y,
                                   .fontSize = std::min(VH(), W()) / 10 * size_coeff,
                                   .style = rt::TextStyle::bold});
-  rt::transition_then_remove(message, {.time = duration_ms, .y = start_y + 0.1 * VH(), .alpha = 0.0});
+  rt::transition_then_remove(message,
+                             {.time = duration_ms, .y = start_y + 0.1 * VH(), .alpha = 0.0});
 }
 
 }  // namespace vx
