@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The window's CPU as a player would see it, on a machine with no GPU: the real game in a window
 # under Xvfb, its CPU time (from /proc) and its frame counts (SIGUSR1) read over 30 s, for three
-# scenes at two sizes, against the same scene drawn headless (window_scene_frames). Prints the
-# median and range of RUNS runs, and the three ratios the window is held to.
+# scenes at two sizes, against the same scene drawn headless (window_scene_frames): paced at 30
+# frames a second like the window (what presenting is measured against), and back to back (the
+# drawing alone, caches warm). Prints the median and range of RUNS runs, and the three ratios
+# the window is held to.
 #
 # Usage: bench/window/cpu_per_frame.sh BUILD_DIR [RUNS] [-- GAME OPTIONS...]
 #   BUILD_DIR: a Release build configured with -DVX_TESTS=ON; RUNS: 5 by default.
@@ -100,10 +102,11 @@ window_run() {
     'BEGIN { printf "%.3f %.1f %d %d\n", c * 1000 / r, c * 100 / t, r, d }'
 }
 
+# One headless run, paced or back to back ("--paced" or ""): its CPU ms per frame.
 headless_run() {
-  local scene=$1 size=$2 dir=$work/docs
+  local pacing=$1 scene=$2 size=$3 dir=$work/docs
   prepare "$scene" "$dir"
-  "$build/bin/window_scene_frames" "$dir" "$size" $(tap_name "$scene") 2>/dev/null |
+  "$build/bin/window_scene_frames" $pacing "$dir" "$size" $(tap_name "$scene") 2>/dev/null |
     sed 's/.*cpu_ms_per_frame \([0-9.]*\).*/\1/'
 }
 
@@ -119,22 +122,24 @@ for size in 540x960 1080x1920; do
   xvfb_pid=$!
   sleep 1
   for scene in idle fleet tab; do
-    : >"$work/w" >"$work/share" >"$work/h"
+    : >"$work/w" >"$work/share" >"$work/h" >"$work/hot"
     for ((run = 1; run <= runs; ++run)); do
       read -r ms share frames drawn <<<"$(window_run "$scene" "$size" :71)"
       echo "$ms" >>"$work/w"
       echo "$share" >>"$work/share"
-      headless_run "$scene" "$size" >>"$work/h"
+      headless_run --paced "$scene" "$size" >>"$work/h"
+      headless_run "" "$scene" "$size" >>"$work/hot"
       echo "  $size $scene run $run: window $ms ms/frame ($share % of a core, $frames frames, $drawn drawn)," \
-           "headless $(tail -1 "$work/h") ms/frame"
+           "headless $(tail -1 "$work/h") ms/frame paced, $(tail -1 "$work/hot") back to back"
     done
     read -r wm wlo whi <<<"$(spread <"$work/w")"
     read -r sm slo shi <<<"$(spread <"$work/share")"
     read -r hm hlo hhi <<<"$(spread <"$work/h")"
+    read -r bm blo bhi <<<"$(spread <"$work/hot")"
     window_ms[$size.$scene]=$wm
     headless_ms[$size.$scene]=$hm
-    printf '%-9s %-5s window %7.3f ms/frame (%.3f-%.3f), %5.1f %% of a core (%.1f-%.1f); headless %7.3f ms/frame (%.3f-%.3f)\n' \
-      "$size" "$scene" "$wm" "$wlo" "$whi" "$sm" "$slo" "$shi" "$hm" "$hlo" "$hhi"
+    printf '%-9s %-5s window %6.3f ms/frame (%.3f-%.3f), %4.1f %% of a core (%.1f-%.1f); headless paced %6.3f (%.3f-%.3f), back to back %6.3f (%.3f-%.3f)\n' \
+      "$size" "$scene" "$wm" "$wlo" "$whi" "$sm" "$slo" "$shi" "$hm" "$hlo" "$hhi" "$bm" "$blo" "$bhi"
     echo "$size $scene $sm" >>"$work/shares"
   done
   kill "$xvfb_pid"
@@ -145,7 +150,7 @@ done
 echo "ratios (medians):"
 for size in 540x960 1080x1920; do
   for scene in idle fleet tab; do
-    echo "  $size $scene: window / headless = $(echo "${window_ms[$size.$scene]} / ${headless_ms[$size.$scene]}" | bc -l | xargs printf '%.2f') (goal <= 1.3)"
+    echo "  $size $scene: window / headless paced = $(echo "${window_ms[$size.$scene]} / ${headless_ms[$size.$scene]}" | bc -l | xargs printf '%.2f') (goal <= 1.3)"
   done
   echo "  $size: idle / fleet frame = $(echo "${window_ms[$size.idle]} / ${window_ms[$size.fleet]}" | bc -l | xargs printf '%.2f') (goal <= 0.2)"
 done

@@ -2,13 +2,18 @@
 // window starts it, then 30 s of frames on the simulated clock, each drawn where it changed into
 // an off-screen frame as the window draws into its surface. Prints the CPU per frame.
 //
-// Usage: window_scene_frames DATA_DIR WxH [NAME]
+// Usage: window_scene_frames [--paced] DATA_DIR WxH [NAME]
 // NAME is tapped 3 s in (the ships button opens the ships tab); the figures are of the frames
-// from 10 s to 40 s, the same span the window script measures.
+// from 10 s to 40 s, the same span the window script measures. --paced runs those frames at 30
+// a second of real time, as the window does: between frames the caches go cold and the core may
+// slow down, which costs a frame about twice what it costs back to back.
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "app/game_entry.h"
 #include "runtime/audio.h"
@@ -23,6 +28,12 @@
 namespace {
 
 constexpr double tap_at_ms = 3000, measure_from_ms = 10000, measure_ms = 30000;
+
+double real_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double cpu_ms() {
   timespec t;
@@ -64,8 +75,10 @@ void frame(long k, Counts& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool paced = argc > 1 && std::strcmp(argv[1], "--paced") == 0;
+  if (paced) --argc, ++argv;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_scene_frames DATA_DIR WxH [NAME]\n");
+    std::fprintf(stderr, "usage: window_scene_frames [--paced] DATA_DIR WxH [NAME]\n");
     return 2;
   }
   vx::rt::RunOptions options;
@@ -86,7 +99,12 @@ int main(int argc, char** argv) {
     if (argc > 3 && (k - 1) * vx::rt::frame_ms < tap_at_ms && k * vx::rt::frame_ms >= tap_at_ms) tap(argv[3]);
     frame(k, warm_up);
   }
-  for (long end = k + static_cast<long>(measure_ms / vx::rt::frame_ms); k < end; ++k) frame(k, measured);
+  double next = real_ms();
+  for (long end = k + static_cast<long>(measure_ms / vx::rt::frame_ms); k < end; ++k) {
+    frame(k, measured);
+    next += vx::rt::frame_ms;
+    if (paced) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(next - real_ms()));
+  }
   double per_frame = (measured.update_ms + measured.draw_ms) / measured.frames;
   std::printf("frames %ld drawn %ld update_ms %.3f draw_ms %.3f cpu_ms_per_frame %.3f\n", measured.frames,
               measured.drawn, measured.update_ms / measured.frames, measured.draw_ms / measured.frames, per_frame);
