@@ -209,8 +209,12 @@ class SoftRaster : public Raster {
     if (!SDL_IntersectRect(&clip, &whole, &clip_)) clip_ = {0, 0, 0, 0};
   }
   void image(Picture& pic, const Affine& m, const Bounds& box, Color tint, double alpha) override {
+    if (opaque(pic)) {  // full alpha everywhere: premultiplied already
+      soft_image(target_, clip_, pic.surface, true, m, box, tint, alpha);
+      return;
+    }
     if (!pic.premultiplied && pic.surface) pic.premultiplied = premultiplied_copy(pic.surface);
-    soft_image(target_, clip_, pic.premultiplied, opaque(pic), m, box, tint, alpha);
+    soft_image(target_, clip_, pic.premultiplied, false, m, box, tint, alpha);
   }
   void fill(const Affine& m, const Bounds& box, Color c, double alpha) override {
     soft_fill(target_, clip_, m, box, c, alpha);
