@@ -1,27 +1,12 @@
 // What a phone's browser gives the game: several fingers at once, a page that turns, sound
 // that starts with the first touch, and the game again with no network after the first visit.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {drive, launchBrowser, openGame, startServer} from '../../web/test/browser.mjs';
+import {browserFixture, drive, openGame} from '../../web/test/browser.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-async function withContext(fn) {
-  const context = await browser.createBrowserContext();
-  try {
-    return await fn(context);
-  } finally {
-    await context.close();
-  }
-}
+const fixture = browserFixture();
+const url = () => fixture.server.url;
+const withContext = (fn) => fixture.withContext(fn);
 
 function touch(page, type, points) {
   return page._client().send('Input.dispatchTouchEvent', {type, touchPoints: points});
@@ -29,7 +14,7 @@ function touch(page, type, points) {
 
 test('two fingers down at once are two touches', async () => {
   await withContext(async (context) => {
-    const page = await openGame(context, server.url, {query: 'headless&seed=1&screen=540x960'});
+    const page = await openGame(context, url(), {query: 'headless&seed=1&screen=540x960'});
     await drive(page, 'advance 1000');
     const fingers = [{x: 100, y: 700, id: 1}, {x: 420, y: 760, id: 2}];
     await touch(page, 'touchStart', fingers);
@@ -41,7 +26,7 @@ test('two fingers down at once are two touches', async () => {
 
 test('the canvas takes the page\'s shape when it turns', async () => {
   await withContext(async (context) => {
-    const page = await openGame(context, server.url, {width: 540, height: 960});
+    const page = await openGame(context, url(), {width: 540, height: 960});
     const size = () => page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
     await page.waitForFunction(() => window.vexilon.frames() > 3);
     assert.deepEqual(await size(), [540, 960]);
@@ -57,7 +42,7 @@ test('the canvas takes the page\'s shape when it turns', async () => {
 
 test('sound starts with the first touch', async () => {
   await withContext(async (context) => {
-    const page = await openGame(context, server.url);
+    const page = await openGame(context, url());
     await page.waitForFunction(() => window.Module.SDL2 && window.Module.SDL2.audioContext);
     // A phone's browser holds sound until a touch; headless chromium does not, so it is held
     // here as a phone would.
@@ -70,7 +55,7 @@ test('sound starts with the first touch', async () => {
 
 test('after the first visit the game starts with no network', async () => {
   await withContext(async (context) => {
-    const page = await openGame(context, server.url);
+    const page = await openGame(context, url());
     await page.waitForFunction(async () => {
       const ready = await navigator.serviceWorker.ready;
       return ready.active && ready.active.state === 'activated';

@@ -1,36 +1,20 @@
 // The browser build in the system's chromium, served by the real vexilon-server --web: the page
 // and its files, frames on the real clock, touches from the browser's own pointer events,
 // purchases, documents kept across a reload, and the canvas against the headless rasteriser.
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {canvasPng, drive, launchBrowser, openGame, startServer} from '../../web/test/browser.mjs';
+import {browserFixture, canvasPng, drive, openGame} from '../../web/test/browser.mjs';
 import {comparePngs} from '../../web/test/png.mjs';
 
 const driverQuery = 'headless&seed=1&wall-clock=1700000000&date=2025-06-01&locale=en_US&screen=540x960';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-// A fresh profile for each test: empty IndexedDB and local storage.
-async function withContext(fn) {
-  const context = await browser.createBrowserContext();
-  try {
-    return await fn(context);
-  } finally {
-    await context.close();
-  }
-}
+const fixture = browserFixture();
+const url = () => fixture.server.url;
+const withContext = (fn) => fixture.withContext(fn);
 
 // A press and release of the browser's own pointer at a display object's centre (the canvas
 // is drawn 1:1 at the top left, so content pixels are page pixels).
@@ -52,25 +36,25 @@ describe('the page from vexilon-server --web', () => {
       ['manifest.webmanifest', 'application/manifest+json'],
     ];
     for (const [path, type] of cases) {
-      const res = await fetch(server.url + path, {headers: {'Accept-Encoding': 'gzip'}});
+      const res = await fetch(url() + path, {headers: {'Accept-Encoding': 'gzip'}});
       assert.equal(res.status, 200, path);
       assert.equal(res.headers.get('content-type'), type, path);
       assert.equal(res.headers.get('cache-control'), 'no-cache', path);
-      const again = await fetch(server.url + path, {headers: {'If-None-Match': res.headers.get('etag'),
+      const again = await fetch(url() + path, {headers: {'If-None-Match': res.headers.get('etag'),
                                                              'Accept-Encoding': 'gzip'}});
       assert.equal(again.status, 304, path);
     }
-    const wasm = await fetch(server.url + 'vexilon.wasm', {headers: {'Accept-Encoding': 'gzip'}});
+    const wasm = await fetch(url() + 'vexilon.wasm', {headers: {'Accept-Encoding': 'gzip'}});
     assert.equal(wasm.headers.get('content-encoding'), 'gzip');
     // The endpoints are still there beside the files, and a file is not an endpoint.
-    assert.equal((await fetch(server.url + 'health')).status, 200);
-    assert.equal((await fetch(server.url + 'index.html', {method: 'POST'})).status, 404);
-    assert.equal((await fetch(server.url + '../runtime/web/page.cpp')).status, 404);
+    assert.equal((await fetch(url() + 'health')).status, 200);
+    assert.equal((await fetch(url() + 'index.html', {method: 'POST'})).status, 404);
+    assert.equal((await fetch(url() + '../runtime/web/page.cpp')).status, 404);
   });
 
   test('starts the game and runs frames on the real clock', async () => {
     await withContext(async (context) => {
-      const page = await openGame(context, server.url);
+      const page = await openGame(context, url());
       await page.waitForFunction(() => window.vexilon.frames() > 10, {timeout: 20000});
       const kind = await page.evaluate(() => window.vexilon.presenter());
       assert.ok(['webgl2', '2d'].includes(kind), kind);
@@ -82,7 +66,7 @@ describe('the page from vexilon-server --web', () => {
 describe('the game in the page, on the simulated clock', () => {
   test('a pointer tap on the flagship earns energy', async () => {
     await withContext(async (context) => {
-      const page = await openGame(context, server.url, {query: driverQuery});
+      const page = await openGame(context, url(), {query: driverQuery});
       await drive(page, 'advance 2000');
       assert.equal((await drive(page, 'get main.energyNumber')).value, 0);
       await pointerTap(page, 'flagship');
@@ -93,7 +77,7 @@ describe('the game in the page, on the simulated clock', () => {
 
   test('buying a ship with a pointer tap on its card', async () => {
     await withContext(async (context) => {
-      const page = await openGame(context, server.url, {query: driverQuery});
+      const page = await openGame(context, url(), {query: driverQuery});
       await drive(page, 'advance 1500');
       await pointerTap(page, 'laboratory2');  // the ships tab
       await drive(page, 'advance 1500');
@@ -108,7 +92,7 @@ describe('the game in the page, on the simulated clock', () => {
 
   test('documents survive a reload of the page', async () => {
     await withContext(async (context) => {
-      const page = await openGame(context, server.url, {query: driverQuery});
+      const page = await openGame(context, url(), {query: driverQuery});
       await drive(page, 'advance 1000');
       await drive(page, 'set main.energyNumber 123456');
       await drive(page, 'suspend');  // the game saves as it goes to the background
@@ -133,7 +117,7 @@ describe('the game in the page, on the simulated clock', () => {
                           '--locale', 'en_US', '--screen', '540x960'],
                    {input: `${script}screenshot ${shot}\n`, stdio: ['pipe', 'ignore', 'ignore']});
       await withContext(async (context) => {
-        const page = await openGame(context, server.url, {query: driverQuery});
+        const page = await openGame(context, url(), {query: driverQuery});
         for (const line of script.trim().split('\n')) await drive(page, line);
         const diff = await comparePngs(page, await canvasPng(page), readFileSync(shot));
         assert.equal(diff.width, 540);

@@ -1,24 +1,18 @@
 // The browser build's HTTP client (fetch, and the synchronous request of the headless driver)
 // and its credential store (local storage), on their own in a probe page served by the real
 // vexilon-server --web: register, log in, save and load as the game's online client will.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
-import {launchBrowser, startServer} from '../../web/test/browser.mjs';
+import {browserFixture} from '../../web/test/browser.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer(join(process.env.VEXILON_WEB_DIR, '..', 'probe'));
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const fixture = browserFixture(join(process.env.VEXILON_WEB_DIR, '..', 'probe'));
+const url = () => fixture.server.url;
+const withContext = (fn) => fixture.withContext(fn);
 
 async function probePage(context) {
   const page = await context.newPage();
-  await page.goto(server.url);
+  await page.goto(url());
   await page.waitForFunction(() => window.probeReady === true);
   return page;
 }
@@ -32,7 +26,7 @@ async function postAll(page, forms) {
   const out = [];
   for (const [path, body] of forms) {
     const before = JSON.parse(await call(page, 'probe_answers', 'string', [])).length;
-    await call(page, 'probe_post', null, [new URL(path, server.url).href, body]);
+    await call(page, 'probe_post', null, [new URL(path, url()).href, body]);
     await page.waitForFunction((n) => JSON.parse(Module.ccall('probe_answers', 'string', [], [])).length > n,
                                {timeout: 20000}, before);
     out.push(JSON.parse(await call(page, 'probe_answers', 'string', []))[before]);
@@ -51,39 +45,39 @@ const account = (login) => [
 const expected = ['ok', 'ok', 'no', 'ok', record].map((body) => ({error: false, body}));
 
 test('register, log in, save and load through fetch', async () => {
-  const context = await browser.createBrowserContext();
-  const page = await probePage(context);
-  assert.deepEqual(await postAll(page, account('webfetch1')), expected);
-  await context.close();
+  await withContext(async (context) => {
+    const page = await probePage(context);
+    assert.deepEqual(await postAll(page, account('webfetch1')), expected);
+  });
 });
 
 test('the same through the headless driver\'s synchronous requests', async () => {
-  const context = await browser.createBrowserContext();
-  const page = await probePage(context);
-  await call(page, 'probe_simulate_clock', null, []);
-  assert.deepEqual(await postAll(page, account('websync1')), expected);
-  await context.close();
+  await withContext(async (context) => {
+    const page = await probePage(context);
+    await call(page, 'probe_simulate_clock', null, []);
+    assert.deepEqual(await postAll(page, account('websync1')), expected);
+  });
 });
 
 test('no server at the address is a transport error', async () => {
-  const context = await browser.createBrowserContext();
-  const page = await probePage(context);
-  const [closed] = await postAll(page, [['http://127.0.0.1:9/vexilon/try_login.php', 'login=a&pass=b']]);
-  assert.deepEqual(closed, {error: true, body: ''});
-  await context.close();
+  await withContext(async (context) => {
+    const page = await probePage(context);
+    const [closed] = await postAll(page, [['http://127.0.0.1:9/vexilon/try_login.php', 'login=a&pass=b']]);
+    assert.deepEqual(closed, {error: true, body: ''});
+  });
 });
 
 test('credentials are kept per name across a reload, and removed', async () => {
-  const context = await browser.createBrowserContext();
-  let page = await probePage(context);
-  assert.equal(await call(page, 'probe_credential_get', 'string', ['pass']), 'null');
-  assert.equal(await call(page, 'probe_credential_set', 'number', ['pass', 'пароль 1']), 1);
-  assert.equal(await call(page, 'probe_credential_set', 'number', ['other', 'x']), 1);
-  await page.close();
-  page = await probePage(context);
-  assert.equal(await call(page, 'probe_credential_get', 'string', ['pass']), '"пароль 1"');
-  assert.equal(await call(page, 'probe_credential_delete', 'number', ['pass']), 1);
-  assert.equal(await call(page, 'probe_credential_get', 'string', ['pass']), 'null');
-  assert.equal(await call(page, 'probe_credential_get', 'string', ['other']), '"x"');
-  await context.close();
+  await withContext(async (context) => {
+    let page = await probePage(context);
+    assert.equal(await call(page, 'probe_credential_get', 'string', ['pass']), 'null');
+    assert.equal(await call(page, 'probe_credential_set', 'number', ['pass', 'пароль 1']), 1);
+    assert.equal(await call(page, 'probe_credential_set', 'number', ['other', 'x']), 1);
+    await page.close();
+    page = await probePage(context);
+    assert.equal(await call(page, 'probe_credential_get', 'string', ['pass']), '"пароль 1"');
+    assert.equal(await call(page, 'probe_credential_delete', 'number', ['pass']), 1);
+    assert.equal(await call(page, 'probe_credential_get', 'string', ['pass']), 'null');
+    assert.equal(await call(page, 'probe_credential_get', 'string', ['other']), '"x"');
+  });
 });

@@ -6,6 +6,7 @@
 //   VEXILON_SERVER    the vexilon-server program
 //   VEXILON_CHROMIUM  the browser (default: chromium found on PATH)
 import {spawn, execFileSync} from 'node:child_process';
+import {after, before} from 'node:test';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -68,6 +69,30 @@ export async function startServer(webDir = process.env.VEXILON_WEB_DIR) {
       rmSync(dir, {recursive: true, force: true});
     },
   };
+}
+
+// For a test file: one server (of webDir) and one browser for all its tests, and a fresh
+// profile (empty IndexedDB and local storage) for each test that asks withContext for one.
+export function browserFixture(webDir) {
+  const fixture = {
+    async withContext(fn) {
+      const context = await fixture.browser.createBrowserContext();
+      try {
+        return await fn(context);
+      } finally {
+        await context.close();
+      }
+    },
+  };
+  before(async () => {
+    fixture.server = await startServer(webDir);
+    fixture.browser = await launchBrowser();
+  });
+  after(async () => {
+    await fixture.browser?.close();
+    await fixture.server?.stop();
+  });
+  return fixture;
 }
 
 // The game's page at url with the query (e.g. 'headless&seed=1&screen=540x960'), once its
