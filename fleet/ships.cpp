@@ -54,6 +54,7 @@ constexpr rt::Color star_plain{0.5, 0.5, 0.5};
 constexpr rt::Color star_refused{1, 0, 0};
 constexpr rt::Color bar_regular{0.2, 0.85, 0.35, 0.75};
 constexpr rt::Color bar_bonus{1, 0.667, 0.137};
+constexpr rt::Color card_fill{0.03, 0.06, 0.15, 0.88};
 
 // What a card remembers while it exists. The card's group holds it in its tag; controls and the
 // refresh reach it through weak handles, so a replaced panel takes its cards' state with it.
@@ -88,6 +89,12 @@ void paint_star(ShipCard& c) {
 }
 
 void paint_bar(ShipCard& c) { fill_progress(c.buy, main.energyNumber, c.price); }
+
+// What the one-second refresh repaints.
+void paint(ShipCard& c) {
+  paint_bar(c);
+  paint_star(c);
+}
 
 // ---- Purchase, flagship star, help -------------------------------------------------------------
 
@@ -149,10 +156,11 @@ void show_ship_help() {
 // ---- Building a card ---------------------------------------------------------------------------
 
 void add_icon(const rt::Obj& card, ShipCard& c, double w, double h) {
-  rt::Obj icon = card_image(card, nullptr, "images/ships icons/" + std::to_string(c.index) + "_small.png",
-                            {-0.3 * w, -0.1 * h}, std::min(0.36 * w, 0.7 * h));
+  std::string picture = "images/ships icons/" + std::to_string(c.index) + "_small.png";
+  rt::Obj icon = card_image(card, nullptr, picture, {-0.3 * w, -0.1 * h}, std::min(0.36 * w, 0.7 * h));
   icon->rotation = 90;
-  c.count_text = card_text(card, "count", count_text(c.count), {-0.3 * w, 0.36 * h}, font_base() / 26);
+  c.count_text =
+      card_text(card, "count", count_text(c.count), {-0.3 * w, 0.36 * h}, font_base() / 26);
 }
 
 void add_marks(const rt::Obj& card, ShipCard& c, double w, double h, const CardRef& ref) {
@@ -204,20 +212,17 @@ void createNewPokupka(int i) {
 
   double w = card_width(), h = card_height();
   rt::Color frame = is_bonus_flagship(i) ? rt::Color{1, 0.667, 0.137} : rt::Color{0, 0.49, 1};
-  rt::Obj card = new_card(CardKind::ship, i, {.width = w, .height = h, .fill = {0.03, 0.06, 0.15, 0.88}, .stroke = frame});
+  rt::Obj card = new_card(CardKind::ship, i, {w, h, card_fill, frame});
   CardRef ref = c;
   add_icon(card, *c, w, h);
-  c->price_text = card_text(card, "price", ship_price_text(c->price, c->eps), {0.12 * w, -0.2 * h}, font_base() / 28);
+  c->price_text = card_text(card, "price", ship_price_text(c->price, c->eps), {0.12 * w, -0.2 * h},
+                            font_base() / 28);
   add_marks(card, *c, w, h, ref);
   add_buy_button(card, *c, w, h, ref);
-  paint_bar(*c);
-  paint_star(*c);
+  paint(*c);
   card->tag = c;  // the card's state lives as long as the card
   refresh_every_second(card, [ref] {
-    if (std::shared_ptr<ShipCard> c = ref.lock()) {
-      paint_bar(*c);
-      paint_star(*c);
-    }
+    if (std::shared_ptr<ShipCard> c = ref.lock()) paint(*c);
   });
   maybe_scroll_to(*c);
 }
