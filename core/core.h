@@ -1,6 +1,9 @@
-// The game core: save store, save-key table, numbers and texts, start-up, income clock.
+// The game core: save store, save-key table, numbers and texts, the game state's loading and the
+// one reset, the first-time alerts, income clock. The driver's paths are in driver_paths.h.
 //
 // Design decisions:
+// - The core includes only the runtime. Where it must tell a folder above it something (the
+//   income clock the screen), it takes listeners that the composition root (app/) gives it.
 // - Everything runs on the runtime's single event thread; nothing here locks.
 // - The save store has no cache: every read and write goes to its document.
 // - Texts shown to the player come in Russian/English pairs picked by `language`.
