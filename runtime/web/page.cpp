@@ -225,18 +225,23 @@ EM_JS(void, js_install_events, (), {
     input.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;';
     document.body.appendChild(input);
   }
-  input.addEventListener('input', function() {
-    if (input.value) { var text = input.value; input.value = ""; Module.ccall('vx_web_text', null, ['string'], [text]); }
+  // Phones' keyboards report no key for a deletion, only the input it made: the input keeps
+  // one space before the caret, so a backspace always has something to delete and shows up.
+  function reset() { input.value = " "; input.setSelectionRange(1, 1); }
+  input.addEventListener('input', function(e) {
+    if (e.inputType && e.inputType.indexOf('delete') === 0) _vx_web_key(1);
+    else if (input.value.length > 1) Module.ccall('vx_web_text', null, ['string'], [input.value.slice(1)]);
+    reset();
   });
-  var keys = {Backspace: 1, Enter: 2, ArrowLeft: 3, ArrowRight: 4, ArrowUp: 5, ArrowDown: 6};
+  var keys = {Enter: 2, ArrowLeft: 3, ArrowRight: 4, ArrowUp: 5, ArrowDown: 6};
   window.addEventListener('keydown', function(e) {
     var key = keys[e.key];
     if (key === undefined) return;
-    if (e.target === input || key > 2) e.preventDefault();
+    e.preventDefault();
     _vx_web_key(key);
   });
   Module.vexilonKeyboard = function(show) {
-    if (show) input.focus({preventScroll: true}); else input.blur();
+    if (show) { reset(); input.focus({preventScroll: true}); } else input.blur();
   };
 
   // The page's size is the screen's; the content area keeps about the pixels of the game's own

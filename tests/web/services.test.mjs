@@ -81,3 +81,22 @@ test('credentials are kept per name across a reload, and removed', async () => {
     assert.equal(await call(page, 'probe_credential_get', 'string', ['other']), '"x"');
   });
 });
+
+test('a phone keyboard types into the text field a touch gave it to', async () => {
+  await withContext(async (context) => {
+    const page = await context.newPage();
+    await page.setViewport({width: 540, height: 960});
+    await page.goto(`${url()}?headless`);
+    await page.waitForFunction(() => window.probeReady === true);
+    const field = () => page.evaluate(() => Module.vexilon.driver('find probe_field'));
+    await page.mouse.click(270, 300);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'vexilon-keyboard');
+    await page.keyboard.type('Ёлка 42');
+    assert.equal((await field()).text, 'Ёлка 42');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    assert.equal((await field()).text, 'Ёлка ');
+    await page.keyboard.press('Enter');  // the field lets the keyboard go: the phone's goes too
+    await page.waitForFunction(() => document.activeElement.id !== 'vexilon-keyboard', {timeout: 5000});
+  });
+});

@@ -1,14 +1,19 @@
-// The browser build's HTTP client and credential store on their own, for the browser tests:
-// the page calls these through ccall and reads the answers back as JSON.
+// The browser build's runtime on its own, for the browser tests: its HTTP client and credential
+// store called from the page through ccall, answers read back as JSON; and, with the page's
+// backend started (the game's own start-up replaced by one text field, "probe_field"), the
+// phone keyboard's way into a text field, whose return key lets the keyboard go as the game's
+// fields do.
 #include <emscripten.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "runtime/backend.h"
 #include "runtime/clock.h"
 #include "runtime/credentials.h"
 #include "runtime/http.h"
 #include "runtime/loop.h"
+#include "runtime/ui.h"
 
 namespace {
 
@@ -18,6 +23,14 @@ std::string text;  // what the last call handed back, alive until the next
 const char* hand_back(const nlohmann::json& value) {
   text = value.dump();
   return text.c_str();
+}
+
+void one_text_field() {
+  vx::rt::Obj field = vx::rt::new_text_field({.x = 270, .y = 300, .width = 400, .height = 60});
+  field->name = "probe_field";
+  field->userInput = [](const vx::rt::InputEvent& e) {
+    if (e.phase == vx::rt::InputPhase::submitted) vx::rt::set_keyboard_focus(nullptr);
+  };
 }
 
 }  // namespace
@@ -54,4 +67,9 @@ EMSCRIPTEN_KEEPALIVE int probe_credential_delete(const char* name) { return vx::
 
 }  // extern "C"
 
-int main() { return 0; }
+// With --headless (the page opened with ?headless) the page's backend runs, driver and all.
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--headless") return vx::rt::run_headless(argc, argv, one_text_field);
+  return 0;
+}
