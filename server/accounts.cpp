@@ -52,7 +52,7 @@ Accounts::Check Accounts::quick_check(std::string_view login, std::string_view p
   if (!valid_login(login) || !valid_password(pass)) return Check::Refused;
   Digest d = digest(login, pass);
   std::int64_t now = clock_.steady_ms();
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   if (auto it = remembered_.find(login); it != remembered_.end()) {
     if (it->second.expires_ms > now &&
         sodium_memcmp(it->second.digest.data(), d.data(), d.size()) == 0) {
@@ -105,7 +105,7 @@ std::string Accounts::register_account(Db& db, std::string_view login, std::stri
 void Accounts::remember(std::string_view login, std::string_view pass) {
   Digest d = digest(login, pass);
   std::int64_t now = clock_.steady_ms();
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (remembered_.size() > sweep_above) {
     std::erase_if(remembered_, [&](const auto& entry) { return entry.second.expires_ms <= now; });
   }

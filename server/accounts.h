@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -61,7 +62,9 @@ class Accounts {
   const Clock& clock_;
   std::string guest_password_;
   std::array<unsigned char, 32> key_;
-  std::mutex mutex_;
+  // Every request reads the remembered pairs, only a verify writes them: the network threads
+  // read side by side.
+  std::shared_mutex mutex_;
   StringMap<Remembered> remembered_;
 };
 

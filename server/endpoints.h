@@ -17,13 +17,19 @@ enum class Access {
   Sender,   // an account's sender_login and sender_pass (the credit form)
 };
 
+enum class Work {
+  Read,   // reads only: with SQLite, answered on the network thread by its own connection
+  Write,  // writes: a database worker
+  Hash,   // the handler itself hashes a password: the hashing pool
+};
+
 struct Endpoint {
   std::string_view path;
   std::string_view when;                // the row applies only when this field is present
   std::vector<std::string_view> fields;  // body fields; a trailing '?' marks an optional one
   Access access;
   Handler handler;
-  bool hashes = false;  // the handler itself hashes a password (runs on the hashing pool)
+  Work work;
 };
 
 const std::vector<Endpoint>& endpoint_table();

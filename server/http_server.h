@@ -1,20 +1,27 @@
-// HTTP on Boost.Beast / Boost.Asio.
+// HTTP on Boost.Asio.
 //
 // Design decisions:
-// - A few network threads run every connection asynchronously, so thousands of idle
-//   keep-alive clients (each game polls the chat every 5 s) cost memory, not threads. The
-//   network threads never touch the database: the service hands that to its worker pools and
-//   the answer comes back on the connection's strand.
+// - One event loop per network thread, each with its own acceptor on the shared port
+//   (SO_REUSEPORT), so a connection lives on one thread from accept to close: no strands, no
+//   locks and no hand-over between threads on the way of a request. Thousands of idle
+//   keep-alive clients (each game polls the chat every 5 s) cost memory, not threads.
+// - Requests are read by parse_http_request (http_request.h) from the connection's own
+//   buffer and answered with a response written straight from the thread; only what the
+//   socket cannot take at once waits for it.
+// - Reads are answered on the network thread through its own SQLite connection; writes and
+//   password hashes go to the service's pools, and their answer comes back to the
+//   connection's loop (service.h).
 // - One request at a time per connection. Between requests a keep-alive connection may idle
 //   for idle_timeout; once a request has begun (and on a fresh connection from the start) its
-//   header must arrive within header_timeout, so half-sent requests cannot hold slots.
+//   header must arrive within header_timeout, so half-sent requests cannot hold slots. Each
+//   loop checks its connections' deadlines once a second.
 // - One client (client_address.h) holds at most max_connections_per_address connections, and
 //   never more than a quarter of max_connections, so no single host can shut everyone out.
 //   Trusted proxies carry many clients and are not capped.
 // - Bodies over 1 MiB are refused with 413 before they are read; the rest of such a body is
 //   read and dropped (up to a bound) so the client sees the answer rather than a reset.
 // - GET /health answers "ok" without any database work, for load balancers.
-// - Each request gives one log line: time, path, status, duration.
+// - Each request gives one log line: time, path, status, duration, gathered per loop.
 #pragma once
 
 #include <cstddef>

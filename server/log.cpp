@@ -12,7 +12,6 @@
 namespace vx::server {
 namespace {
 
-constexpr std::size_t flush_above = 64 * 1024;
 constexpr std::size_t path_max = 128;
 
 // A path is written as printable ASCII only, so no request can forge or break a log line.
@@ -22,13 +21,10 @@ void append_path(std::string& out, std::string_view path) {
   }
 }
 
-void append_time(std::string& out) {
-  std::time_t now = std::time(nullptr);
+std::size_t format_time(std::time_t t, char* out, std::size_t size) {
   std::tm tm;
-  gmtime_r(&now, &tm);
-  char head[32];
-  std::size_t n = std::strftime(head, sizeof head, "%Y-%m-%dT%H:%M:%SZ ", &tm);
-  out.append(head, n);
+  gmtime_r(&t, &tm);
+  return std::strftime(out, size, "%Y-%m-%dT%H:%M:%SZ ", &tm);
 }
 
 // The bytes of the whole lines at the start of text that fit into room.
@@ -114,39 +110,38 @@ Log::Log(const LogOptions& options) {
   }
 }
 
-Log::~Log() { flush(); }
+Log::~Log() = default;
 
-void Log::request(std::string_view path, unsigned status, double ms) {
-  if (!access_) return;
+void Log::Lines::add(std::string_view path, unsigned status, double ms) {
+  std::time_t now = std::time(nullptr);
+  if (now != second_) {
+    second_ = now;
+    stamp_size_ = format_time(now, stamp_, sizeof stamp_);
+  }
   char tail[40];
   int n = std::snprintf(tail, sizeof tail, " %u %.3fms\n", status, ms);
-  std::lock_guard lock(mutex_);
-  append_time(buffer_);
-  append_path(buffer_, path);
-  buffer_.append(tail, static_cast<std::size_t>(n));
-  if (buffer_.size() >= flush_above) write_out();
+  text_.append(stamp_, stamp_size_);
+  append_path(text_, path);
+  text_.append(tail, static_cast<std::size_t>(n));
+}
+
+void Log::write(Lines& lines) {
+  if (lines.text_.empty()) return;
+  if (access_) {
+    std::lock_guard lock(mutex_);
+    access_->write(lines.text_);
+  }
+  lines.text_.clear();
 }
 
 void Log::error(std::string_view text) {
-  std::string line;
-  append_time(line);
+  char stamp[24];
+  std::string line(stamp, format_time(std::time(nullptr), stamp, sizeof stamp));
   line += "vexilon-server: ";
   line += text;
   line += '\n';
   std::lock_guard lock(mutex_);
-  write_out();  // request lines before it stay in order
   main_->write(line);
-}
-
-void Log::flush() {
-  std::lock_guard lock(mutex_);
-  write_out();
-}
-
-void Log::write_out() {
-  if (buffer_.empty()) return;
-  access_->write(buffer_);
-  buffer_.clear();
 }
 
 }  // namespace vx::server

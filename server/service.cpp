@@ -25,7 +25,9 @@ int database_workers(const ServiceOptions& o) {
 }  // namespace
 
 Service::Service(const ServiceOptions& options, const Clock& clock, Log& log)
-    : clock_(clock),
+    : db_url_(options.db_url),
+      db_settings_(options.db),
+      clock_(clock),
       log_(log),
       self_raise_interval_ms_(std::int64_t{options.self_raise_interval_s} * 1000),
       accounts_(clock, options.guest_password),
@@ -55,56 +57,63 @@ void Service::stop() {
   hashers_.stop();
 }
 
+std::unique_ptr<Db> Service::open_reader() const {
+  if (!db_url_.starts_with("sqlite:")) return nullptr;
+  DbSettings settings = db_settings_;
+  settings.read_only = true;
+  return open_db(db_url_, settings);
+}
+
 void Service::handle(std::string_view path, std::string_view body, std::string_view client,
-                     ReplyFn done) {
+                     Db* reader, ReplyFn done) {
   auto form = parse_form(body);
   const Endpoint* endpoint = form ? find_endpoint(path, *form) : nullptr;
   if (!endpoint) return done({400, "no"});
 
-  auto call = std::make_shared<Call>(
-      Call{endpoint, std::move(*form), std::string(client), {}, {}, false, false, std::move(done)});
-  bool hashing = endpoint->hashes;
+  Call call{endpoint, std::move(*form), std::string(client), {}, {}, false, false, {}};
+  Work work = endpoint->work;
   if (endpoint->access != Access::Open) {
     bool sender = endpoint->access == Access::Sender;
-    std::string_view login = call->form.at(sender ? "sender_login" : "login");
-    std::string_view pass = call->form.at(sender ? "sender_pass" : "pass");
+    std::string_view login = call.form.at(sender ? "sender_login" : "login");
+    std::string_view pass = call.form.at(sender ? "sender_pass" : "pass");
     switch (accounts_.quick_check(login, pass, endpoint->access == Access::Reader)) {
       case Accounts::Check::Refused:
-        return call->done({200, "no"});
+        return done({200, "no"});
       case Accounts::Check::Guest:
-        call->guest = true;
+        call.guest = true;
         break;
       case Accounts::Check::NeedsHash:
-        call->pass = pass;
-        call->login = login;
-        call->verify = hashing = true;
+        call.pass = pass;
+        call.login = login;
+        call.verify = true;
+        work = Work::Hash;
         break;
       case Accounts::Check::Verified:
-        call->login = login;
+        call.login = login;
         break;
     }
   }
-  auto job = [this, call](Db& db) { run(*call, db); };
-  if (!(hashing ? hashers_ : workers_).submit(job)) call->done({503, "no"});
+  if (work == Work::Read && reader) return done(run(call, *reader));
+
+  call.done = std::move(done);
+  auto queued = std::make_shared<Call>(std::move(call));
+  auto job = [this, queued](Db& db) { queued->done(run(*queued, db)); };
+  if (!(work == Work::Hash ? hashers_ : workers_).submit(job)) queued->done({503, "no"});
 }
 
-void Service::run(const Call& call, Db& db) {
-  Reply reply;
+Reply Service::run(const Call& call, Db& db) {
   try {
     if (call.verify && !accounts_.verify(db, call.login, call.pass, call.client)) {
-      reply.body = "no";
-    } else {
-      Request req{call.form,   call.login,  call.guest,
-                  clock_.wall_ms(), &accounts_, call.client,
-                  self_raise_interval_ms_};
-      reply.body = call.endpoint->handler(db, req);
+      return {200, "no"};
     }
+    Request req{call.form,        call.login,  call.guest, clock_.wall_ms(),
+                &accounts_,       call.client, self_raise_interval_ms_};
+    return {200, call.endpoint->handler(db, req)};
   } catch (const std::exception& e) {
     // The cause goes to the operator's log; it never holds a body, a login or a password.
     log_.error(std::string(call.endpoint->path) + " failed: " + e.what());
-    reply = {500, "no"};
+    return {500, "no"};
   }
-  call.done(std::move(reply));
 }
 
 }  // namespace vx::server

@@ -1,10 +1,11 @@
 // The game service between the HTTP layer and the handlers: it decodes a body, finds the
-// endpoint's row, checks access, and hands the work to a pool: the hashing pool when a
-// password must be hashed, the database pool otherwise.
+// endpoint's row, checks access, and runs the work: a read on the network thread's own SQLite
+// connection, a password to hash on the hashing pool, anything else on the database pool.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,9 +40,15 @@ class Service {
   // Failures go to log as error lines.
   Service(const ServiceOptions& options, const Clock& clock, Log& log);
 
-  // Network thread: answers through done, from a worker thread or before returning. client:
-  // who sent it (client_address.h), for the guess throttles.
-  void handle(std::string_view path, std::string_view body, std::string_view client,
+  // A network thread's own connection for the endpoints that only read, so they are answered
+  // there without a hand-over to a worker; nullptr where the database is across a network
+  // (PostgreSQL), whose waits must not hold a network thread.
+  std::unique_ptr<Db> open_reader() const;
+
+  // Network thread: answers through done, before returning (a refusal, or a read with reader)
+  // or later from a worker thread. client: who sent it (client_address.h), for the guess
+  // throttles. reader: this thread's open_reader(), or nullptr.
+  void handle(std::string_view path, std::string_view body, std::string_view client, Db* reader,
               ReplyFn done);
   // About once a second (network thread): storage upkeep on a database worker, one at a time.
   void tidy_storage();
@@ -50,8 +57,10 @@ class Service {
 
  private:
   struct Call;
-  void run(const Call& call, Db& db);
+  Reply run(const Call& call, Db& db);
 
+  std::string db_url_;
+  DbSettings db_settings_;
   const Clock& clock_;
   Log& log_;
   std::int64_t self_raise_interval_ms_;

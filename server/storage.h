@@ -89,6 +89,8 @@ struct DbSettings {
   // The SQLite file holds the password hashes, so it is made readable by its owner only, and
   // a file (or -wal, -shm) that others may read is refused unless this is set.
   bool allow_readable_sqlite_file = false;
+  // A connection that can only read (a network thread's, service.h).
+  bool read_only = false;
 };
 
 // "sqlite:PATH" or "postgresql://..." / "postgres://..."; throws DbError when it cannot open.

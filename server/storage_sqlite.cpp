@@ -56,9 +56,20 @@ void guard_file(const std::string& path, bool allow_readable) {
   }
 }
 
+// SQLite counts the memory it holds under one mutex of the process by default; every query
+// of every thread would take it. Must come before the first connection opens.
+void skip_memory_statistics() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)done;
+}
+
 class SqliteDb final : public Db {
  public:
   SqliteDb(const std::string& path, const DbSettings& settings) : turn_(writer_turn(path)) {
+    skip_memory_statistics();
     guard_file(path, settings.allow_readable_sqlite_file);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -74,6 +85,7 @@ class SqliteDb final : public Db {
       plain(pragma);
     }
     plain(settings.sqlite_full_sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    if (settings.read_only) plain("PRAGMA query_only=ON");
   }
 
   ~SqliteDb() override {

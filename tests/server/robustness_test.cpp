@@ -111,8 +111,8 @@ TEST_F(ServerSuite, ManySmallFieldsAreRefusedAtOnce) {
   for (auto& t : flooders) t.join();
 }
 
-// A raw connection from a loopback address, with text sent and nothing more.
-int half_sent_request(const char* from, unsigned short port) {
+// A raw connection from a loopback address, answers waited for at most 30 s.
+int raw_connection(const char* from, unsigned short port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -121,9 +121,83 @@ int half_sent_request(const char* from, unsigned short port) {
   a.sin_port = htons(port);
   inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
   EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  const char head[] = "POST /vexilon/try_login.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-  EXPECT_EQ(send(fd, head, sizeof head - 1, 0), static_cast<ssize_t>(sizeof head - 1));
+  timeval wait{30, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   return fd;
+}
+
+void send_text(int fd, const std::string& text) {
+  EXPECT_EQ(send(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+}
+
+// A connection with the start of a request sent, and nothing more.
+int half_sent_request(const char* from, unsigned short port) {
+  int fd = raw_connection(from, port);
+  send_text(fd, "POST /vexilon/try_login.php HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  return fd;
+}
+
+// Sends bytes on a fresh connection and reads until the server closes it.
+std::string raw_exchange(unsigned short port, const std::string& bytes) {
+  int fd = raw_connection("127.0.0.1", port);
+  send_text(fd, bytes);
+  std::string got;
+  char buf[65536];
+  for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  close(fd);
+  return got;
+}
+
+// The bodies of the responses in text, in order.
+std::vector<std::string> bodies_of(const std::string& text) {
+  std::vector<std::string> bodies;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n\r\n", at), length = text.find("Content-Length: ", at);
+    if (end == std::string::npos || length == std::string::npos) break;
+    std::size_t n = std::stoul(text.substr(length + 16));
+    bodies.push_back(text.substr(end + 4, n));
+    at = end + 4 + n;
+  }
+  return bodies;
+}
+
+// Requests sent back to back are answered in order, 2,000 at a time as well; HTTP/1.0 closes
+// after its answer and a chunked body is refused.
+TEST_F(ServerSuite, PipelinedRequestsAreAnsweredInOrder) {
+  const std::string body = "login=Guest&pass=427";
+  const std::string chat = "POST /chat/try_load.php HTTP/1.1\r\nHost: a\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string health = "GET /health HTTP/1.1\r\nHost: a\r\n\r\n";
+  const std::string chat_text = ask("/chat/try_load.php", {{"login", "Guest"}, {"pass", "427"}});
+  std::string got = raw_exchange(server().port(), health + chat + "GET /health HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(bodies_of(got), (std::vector<std::string>{"ok", chat_text, "ok"}));
+  EXPECT_NE(got.find("Connection: close\r\n\r\nok"), std::string::npos) << "HTTP/1.0";
+
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += health;
+  many += "GET /health HTTP/1.1\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(bodies_of(raw_exchange(server().port(), many)).size(), 2001u);
+
+  EXPECT_EQ(raw_exchange(server().port(),
+                         "POST /chat/try_load.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                         "14\r\n" + body + "\r\n0\r\n\r\n")
+                .substr(0, 12),
+            "HTTP/1.1 411");
+}
+
+// A client that waits for "100 Continue" before sending its body gets it.
+TEST_F(ServerSuite, ExpectContinueIsAnswered) {
+  const std::string body = "login=Guest&pass=427";
+  int fd = raw_connection("127.0.0.1", server().port());
+  send_text(fd, "POST /chat/try_load.php HTTP/1.1\r\nExpect: 100-continue\r\n"
+                "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+  char buf[4096];
+  ssize_t n = recv(fd, buf, sizeof buf, 0);
+  EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "HTTP/1.1 100 Continue\r\n\r\n");
+  send_text(fd, body);
+  n = recv(fd, buf, sizeof buf, 0);
+  EXPECT_EQ(std::string(buf, n > 0 ? n : 0).substr(0, 15), "HTTP/1.1 200 OK");
+  close(fd);
 }
 
 // True while the server keeps the connection open (nothing to read, no end of stream).

@@ -9,6 +9,7 @@
 #include "accounts.h"
 #include "form.h"
 #include "handlers.h"
+#include "http_request.h"
 #include "records.h"
 #include "storage.h"
 #include "text.h"
@@ -61,6 +62,94 @@ TEST(Form, ManyFieldsCostNoMoreThanOneBigOne) {
   double one_ms = fastest_ms(one), flood_ms = fastest_ms(flood);
   EXPECT_LT(flood_ms, 2 * one_ms + 0.05) << flood_ms << " ms against " << one_ms << " ms";
   EXPECT_FALSE(parse_form(flood));
+}
+
+TEST(HttpRequest, ReadsWhatClientsSend) {
+  const std::string post =
+      "POST /vexilon/try_login.php HTTP/1.1\r\nHost: a\r\nContent-Type: x\r\n"
+      "Content-Length: 5\r\nX-Forwarded-For: 10.0.0.1\r\nX-Forwarded-For: 10.0.0.2\r\n\r\nlogin";
+  const std::string received = post + "GET /next";
+  HttpParse p = parse_http_request(received, 16384, 100);
+  ASSERT_EQ(p.state, HttpParse::State::Done);
+  EXPECT_EQ(p.used, post.size()) << "what follows is the next request's";
+  EXPECT_EQ(p.request.method, "POST");
+  EXPECT_EQ(p.request.target, "/vexilon/try_login.php");
+  EXPECT_EQ(p.request.body, "login");
+  EXPECT_EQ(p.request.forwarded_for, "10.0.0.2");
+  EXPECT_EQ(header_value(p.request.headers, "content-type"), "x");
+  EXPECT_TRUE(p.request.keep_alive);
+
+  for (std::size_t cut : {std::size_t{0}, std::size_t{10}, post.size() - 9}) {
+    EXPECT_EQ(parse_http_request(post.substr(0, cut), 16384, 100).state,
+              HttpParse::State::NeedHeader) << cut;
+  }
+  HttpParse partial = parse_http_request(post.substr(0, post.size() - 2), 16384, 100);
+  EXPECT_EQ(partial.state, HttpParse::State::NeedBody);
+  EXPECT_EQ(partial.wanted, post.size());
+
+  struct Case {
+    std::string head;
+    bool keep_alive, expect_continue;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"GET / HTTP/1.1\r\nConnection: keep-alive, close\r\n", false, false},
+           {"GET / HTTP/1.0\r\n", false, false},
+           {"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n", true, false},
+           {"POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 1\r\n", true, true}}) {
+    HttpParse r = parse_http_request(c.head + "\r\n", 16384, 100);
+    EXPECT_EQ(r.request.keep_alive, c.keep_alive) << c.head;
+    EXPECT_EQ(r.request.expect_continue, c.expect_continue) << c.head;
+  }
+}
+
+TEST(HttpRequest, RefusesWhatCouldBeReadTwoWays) {
+  struct Case {
+    std::string head;
+    unsigned status;
+  };
+  const std::string big(20000, 'a');
+  for (const Case& c : std::initializer_list<Case>{
+           {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n", 411},
+           {"POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n", 400},
+           {"POST / HTTP/1.1\r\nContent-Length: -1\r\n", 400},
+           {"POST / HTTP/1.1\r\nContent-Length: 1x\r\n", 400},
+           {"POST / HTTP/1.1\r\nContent-Length: 101\r\n", 413},
+           {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n", 413},
+           {"GET / HTTP/1.1\r\n folded: line\r\n", 400},
+           {"GET / HTTP/1.1\r\nBad Name: x\r\n", 400},
+           {"GET / HTTP/1.1\r\nNo-Colon\r\n", 400},
+           {"GET / HTTP/1.1\r\nX: a\x01b\r\n", 400},
+           {"GET /a b HTTP/1.1\r\n", 400},
+           {"GET / HTTP/2.0\r\n", 505},
+           {"GET / FTP/1.1\r\n", 400},
+           {"POST / HTTP/1.1\r\nExpect: something\r\n", 417},
+           {"GET / HTTP/1.1\r\nX: " + big + "\r\n", 431}}) {
+    HttpParse p = parse_http_request(c.head + "\r\n", 16384, 100);
+    EXPECT_EQ(p.state, HttpParse::State::Refused) << c.head.substr(0, 50);
+    EXPECT_EQ(p.status, c.status) << c.head.substr(0, 50);
+  }
+  EXPECT_EQ(parse_http_request(big, 16384, 100).status, 431u) << "no end of header in sight";
+}
+
+// A header trickling in byte by byte is searched once, not once per byte (here one full of
+// CRs, each a false start of the blank line that ends a header).
+TEST(HttpRequest, ATrickledHeaderIsReadInLinearTime) {
+  std::string head = "GET / HTTP/1.1\r\nX: ";
+  for (int i = 0; i < 8000; ++i) head += "a\r";
+  head += "\r\n\r\n";
+  auto t0 = std::chrono::steady_clock::now();
+  std::size_t searched = 0;
+  HttpParse p;
+  for (std::size_t n = 1; n <= head.size(); ++n) {
+    p = parse_http_request(std::string_view(head).substr(0, n), 16384, 100, searched);
+    searched = n;
+  }
+  double trickled = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(p.status, 400u) << "a CR inside a value";
+  t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) p = parse_http_request(head, 16384, 100);
+  double whole = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_LT(trickled, 50 * whole + 1) << trickled << " ms against " << whole / 20 << " ms a read";
 }
 
 TEST(Text, NumbersInTheGamesForm) {
