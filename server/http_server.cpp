@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "client_address.h"
 #include "http_request.h"
+#include "static_files.h"
 #include "string_map.h"
 
 namespace vx::server {
@@ -70,12 +72,14 @@ struct Shared {
   std::size_t max_connections;
   TrustedProxies proxies;
   ClientSlots slots;
+  const StaticFiles* files;  // --web, or nullptr
   std::atomic<std::size_t> connections{0};
 };
 
 std::string_view status_line(unsigned status) {
   switch (status) {
     case 200: return "HTTP/1.1 200 OK\r\n";
+    case 304: return "HTTP/1.1 304 Not Modified\r\n";
     case 400: return "HTTP/1.1 400 Bad Request\r\n";
     case 404: return "HTTP/1.1 404 Not Found\r\n";
     case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
@@ -271,6 +275,7 @@ class Session : public std::enable_shared_from_this<Session> {
       bool get = req.method == "GET";
       return answer(get ? 200 : 405, get ? "ok" : "no");
     }
+    if (serve_file(req)) return;
     if (!known_path(path_)) return answer(404, "no");
     if (req.method != "POST") return answer(405, "no");
     std::string forwarded;
@@ -285,6 +290,23 @@ class Session : public std::enable_shared_from_this<Session> {
     waiting_ = shared_from_this();
     loop_.shared().service.handle(path_, req.body, client, loop_.reader(),
                                   [this](Reply r) { on_reply(std::move(r)); });
+  }
+
+  // The browser build's files (--web), answered as StaticFiles composes them.
+  bool serve_file(const HttpRequest& req) {
+    const StaticFiles* files = loop_.shared().files;
+    const StaticFile* file = files ? files->find(req.method, path_) : nullptr;
+    if (!file) return false;
+    StaticAnswer a = StaticFiles::respond(*file, req.method, header_value(req.headers, "accept-encoding"),
+                                          header_value(req.headers, "if-none-match"));
+    status_ = a.status;
+    out_.assign(status_line(a.status));
+    out_ += a.head;
+    out_ += keep_alive_ ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    out_ += a.body;
+    sent_ = 0;
+    send();
+    return true;
   }
 
   void on_reply(Reply r) {
@@ -527,13 +549,16 @@ std::size_t connections_per_client(const HttpOptions& options) {
 }
 
 void serve_http(const HttpOptions& options, Service& service, Log& log) {
+  std::optional<StaticFiles> files;
+  if (!options.web_dir.empty()) files.emplace(options.web_dir);
   Shared shared{service,
                 log,
                 std::chrono::seconds(options.idle_timeout_s),
                 std::chrono::seconds(options.header_timeout_s),
                 options.max_connections,
                 TrustedProxies(options.trusted_proxies),
-                ClientSlots(connections_per_client(options))};
+                ClientSlots(connections_per_client(options)),
+                files ? &*files : nullptr};
   tcp::endpoint at = claim(parse_listen(options.listen));
   std::vector<std::unique_ptr<Loop>> loops;
   for (int i = 0; i < options.threads; ++i) loops.push_back(std::make_unique<Loop>(shared, at));

@@ -21,6 +21,7 @@
 // - Bodies over 1 MiB are refused with 413 before they are read; the rest of such a body is
 //   read and dropped (up to a bound) so the client sees the answer rather than a reset.
 // - GET /health answers "ok" without any database work, for load balancers.
+// - With web_dir, GET and HEAD of its files are answered from memory (static_files.h).
 // - Each request gives one log line: time, path, status, duration, gathered per loop.
 #pragma once
 
@@ -41,6 +42,7 @@ struct HttpOptions {
   std::size_t max_connections = 20000;
   std::size_t max_connections_per_address = 500;
   std::vector<std::string> trusted_proxies;  // whose X-Forwarded-For names the client
+  std::string web_dir;                        // --web DIR: the browser build, or none
 };
 
 // The connections one client may hold: its setting, at most a quarter of all (and at least 1).

@@ -15,6 +15,7 @@ const char* usage_text = R"(usage:
 
 options:
   --listen IP:PORT         address to serve (default 127.0.0.1:8765; port 0 picks a free one)
+  --web DIR                serve the files of DIR (the browser build) beside the endpoints
   --db URL                 sqlite:PATH or postgresql://... (default sqlite:vexilon-server.db,
                            or the VEXILON_SERVER_DB environment variable when set)
   --guest-password TEXT    password of the user "Guest" (default: the game's default)
@@ -80,6 +81,7 @@ Options parse_options(int argc, char** argv) {
   using Set = std::function<void(const std::string&)>;
   const std::map<std::string, Set> setters = {
       {"--listen", [&](const std::string& v) { o.http.listen = v; }},
+      {"--web", [&](const std::string& v) { o.http.web_dir = v; }},
       {"--db", [&](const std::string& v) { o.service.db_url = v; }},
       {"--guest-password", [&](const std::string& v) { o.service.guest_password = v; }},
       {"--threads", [&](const std::string& v) { o.http.threads = positive("--threads", v); }},
