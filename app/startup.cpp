@@ -90,6 +90,7 @@ void run_startup() {
   load_sounds_and_start_music();
   // 19. Side buttons.
   letsmakebuttons();
+  register_lab_cards();  // the laboratory button's tab
   // 20. The planet mining and factory loops (fleet/), then the turret loop (craft/), join here.
   // 21. The rate-me check.
   tryToRateMe();

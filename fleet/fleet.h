@@ -1,10 +1,13 @@
-// The fleet: the ship shop of the ships tab, the fleet's flights across the screen, and the
-// conquest of the universe.
+// The fleet: the ship shop of the ships tab, the laboratory and the star research of the
+// laboratory tab, the fleet's flights across the screen, and the conquest of the universe.
 //
 // Design decisions:
 // - A ship's count and price live in the save store and in `main.t_ships` / `t_ships_prices`;
 //   a ship card keeps its own copy while it exists and writes both on every purchase. The bonus
 //   flagships 1001 and 1002 enter `main` only when their cards are made.
+// - Laboratory and star research levels live in the save store and in `main.t_ups` /
+//   `t_star_ups`; a card reads its level when it is made and keeps a running price, which each
+//   purchase multiplies by 1.5 and floors, so a card made later may ask a little more.
 // - The fleet ships fly in the effects layer (hud.h) and shoot with the shared effects
 //   (effects.h). The layer may be replaced by an empty group at any moment (reset, sub-universe
 //   switch), so every delayed callback works through handles and checks that its object still
@@ -14,9 +17,11 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "runtime/display.h"
+#include "screen/bottom_panel.h"
 
 namespace vx {
 
@@ -44,6 +49,111 @@ std::string ship_price_text(double price, double eps);
 void createNewPokupka(int i);
 // Start-up: the ships tab's cards come from createNewPokupka.
 void register_ship_cards();
+
+// ---- Laboratory and star research (laboratory.cpp, star_research.cpp) --------------------------
+
+// One laboratory technology or star research, a row of its table.
+struct Research {
+  TextPair name;                     // shown under the price
+  double Main::*value;               // the value of `main` that a level changes
+  double factor, addend;             // one level: value = value * factor + addend
+  std::string (*now)(double value);  // the card's line after "Now: "
+  const TextPair* help_intro;        // the opening several rows' help shares, or null
+  TextPair help;
+};
+
+// Technologies 1..8 and star researches 1..8 in card order: row k - 1 is number k.
+std::span<const Research> laboratory_technologies();
+std::span<const Research> star_researches();
+
+// floor(5^i * 1.5^level), 25 in place of 5^1: technology i before the science cost.
+double lab_base_price(int i, double level);
+// floor(2^j * 1.5^level) stars.
+double star_research_price(int j, double level);
+// "Now: " and the row's line for its live value.
+std::string research_now_text(const Research& research);
+
+// What sets the two kinds of research card apart.
+struct ResearchShop {
+  CardKind kind;                                // lab, star
+  std::span<const Research> table;
+  NumberList Main::*levels;                     // t_ups, t_star_ups
+  double (*price_at)(int index, double level);  // the price a fresh card starts from
+  double (*cost)(double price);                 // what the card's running price costs now
+  double Main::*balance;                        // what a purchase spends
+  bool floors_balance;                          // the star balance stays whole
+  bool saves_value;     // written at purchase; the star results wait for the periodic saves
+  bool wipes;           // the cross returns level and value to their start
+  void (*after_purchase)(int index);            // null for none
+  const char* picture;  // over the planet picture
+  TextPair price_unit;  // right after the price
+  rt::Color frame, button, bar;
+};
+// The card of row `index` of the shop at the next place of the laboratory tab.
+void new_research_card(const ResearchShop& shop, int index);
+
+void createNewUpgrade(int i);      // the card of technology i
+void createNewStarUpgrade(int j);  // the card of star research j
+// Start-up: the laboratory tab's cards come from createNewUpgrade and createNewStarUpgrade.
+void register_lab_cards();
+
+// ---- Planets, mines and factories (planets.cpp, planet_production.cpp) ------------------------
+// A conquered planet raises the stored EPS every 300 ms and may carry one building: a mine
+// (catalogue positions 1..4) turns energy into a raw material, a factory assembles any other
+// item from its recipe's ingredients. A planet's three values live in the save store and in
+// `main.t_planets`, `t_planets_fact` (a catalogue position, 0 for none) and
+// `t_planets_fact_power`; a card reads them when it is made. Only a stored 1 counts as
+// conquered or working, and only a position of an item that a building may make counts as
+// built. The due times of production live in memory only.
+
+struct CraftItem;  // core/game_state.h
+
+inline constexpr int first_bank_planet = 34;    // 34..39 need the Trader achievement
+inline constexpr int last_mine_position = 4;    // a building for positions 1..4 is a mine
+inline constexpr double factory_item_cap = 100; // a factory makes nothing while its item has this
+inline constexpr double harvest_period_ms = 300;
+inline constexpr double production_seconds = 5; // at time speed 1
+
+bool is_bank_planet(int i);
+// floor(5^(0.85 i + 6) * miltiply_planet_cost).
+double planet_price(int i);
+// The Eps^2 a conquest adds at once: floor(2.25^i * 100) / 100.
+double planet_eps2(int i);
+// A building for catalogue position k needs more energy than 9^(floor((k - 1) / 4) + 3).
+double building_price(int k);
+// The production period the planet cards show: floor(5 / timespeed * 100) / 100 seconds.
+double production_period();
+bool planet_conquered(int i);
+// The item the building on planet i makes; null when nothing is built or the stored position
+// names no item a building may make.
+CraftItem* planet_building(int i);
+bool building_works(int i);
+
+// The card of planet i at the next place of the planets tab.
+void createNewPlanet(int i);
+// The card of the building for catalogue item k on planet i at the next place of the building
+// choice tab; none when i is no planet or the item cannot be built.
+void createNewCraftFactory(int k, int i);
+// Start-up: the planets tab's and the building choice tab's cards come from here.
+void register_planet_cards();
+
+// Every conquered planet raises the stored EPS by 2.25^i / 2 * timespeed * timeacsrate.
+void harvest_planets();
+// One production run over the working buildings, in the opposite direction of the run before.
+void factory_planets();
+// Start-up: harvest now and every 300 ms, production now and every 1000 / timespeed ms.
+void start_planet_loops();
+
+// What the craft cards ask of the buildings making catalogue item k.
+enum PlanetApi {
+  planet_api_built = 0,    // is there one? 1 / 0
+  planet_api_working = 1,  // is any of them working? 1 / 0
+  planet_api_start = 2,    // start all of them, saved; 0
+  planet_api_pause = 3,    // pause all of them, saved; 0
+};
+int api_planets(int action, int k);
+// The production direction back to its start.
+void reset_planets();
 
 // ---- Fleet flights (flights.cpp) ---------------------------------------------------------------
 
