@@ -361,6 +361,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void on_sent(error_code ec) {
     auto ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
     if (loop_.shared().log.keeps_requests()) loop_.lines().add(path_, status_, ms);
+    // A big answer (a file of the browser build) does not stay with an idle connection.
+    if (out_.capacity() > kept_buffer_bytes) std::string().swap(out_);
     if (ec) return close();
     if (!keep_alive_) return status_ == 413 ? drain() : close();
     next_request();
