@@ -345,7 +345,7 @@ EM_BOOL on_animation_frame(double time_ms, void*) {
 
 // ---- Start ---------------------------------------------------------------------------------------
 
-// Without --screen the game takes the page's size.
+// Without --screen a game played takes the page's size; the driver keeps its own default.
 bool screen_given(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--screen") return true;
@@ -364,7 +364,7 @@ int start_page(int argc, char** argv, StartupFn startup, bool driver) {
   p.driver = driver;
   js_install_presenter();
   js_install_events();
-  if (!screen_given(argc, argv)) js_content_size(&options.width, &options.height);
+  if (!driver && !screen_given(argc, argv)) js_content_size(&options.width, &options.height);
   p.measuring = EM_ASM_INT({ return Module.measureFrames ? 1 : 0; }) != 0;
   if (driver) use_simulated_clock(options.wall_clock.value_or(wall_clock()), options.day_of_year.value_or(day_of_year()));
   else detect_system_info();
@@ -428,7 +428,9 @@ EMSCRIPTEN_KEEPALIVE void vx_web_key(int key) {
   if (key == 6) p.tilt_y -= tilt_step;
 }
 
+// Under the driver the screen turns only when the driver says so.
 EMSCRIPTEN_KEEPALIVE void vx_web_resize(int width, int height, const char* orientation_name) {
+  if (page().driver) return;
   bool was_landscape = screen_width() > screen_height();
   std::string name = orientation_name;
   set_screen_size(width, height);
