@@ -160,13 +160,16 @@ void fit_text(const rt::Obj& text, const std::string& content, double box_width,
     text->setFontSize(text->fontSize() * 0.92);
 }
 
-double price_box_width() { return 0.6 * card_width(); }
-double price_box_height() { return 0.52 * card_height(); }
+// Where the texts stand, in shares of the card: the price with the name over the "Now: " line,
+// right of the pictures.
+constexpr double text_x = 0.12, text_width = 0.66;
+constexpr double price_y = -0.21, price_height = 0.5;
+constexpr double now_y = 0.15, now_height = 0.17;
 
 void rewrite_texts(ResearchCard& c) {
-  fit_text(c.price_text, price_text(c), price_box_width(), price_box_height(), font_base() / 28);
-  fit_text(c.now_text, research_now_text(row_of(*c.shop, c.index)), price_box_width(),
-           0.14 * card_height(), font_base() / 28);
+  double w = card_width() * text_width, h = card_height(), size = font_base() / 28;
+  fit_text(c.price_text, price_text(c), w, price_height * h, size);
+  fit_text(c.now_text, research_now_text(row_of(*c.shop, c.index)), w, now_height * h, size);
 }
 
 void paint_bar(ResearchCard& c) {
@@ -237,8 +240,8 @@ void show_help(const Research& r) {
 // ---- Building a card ---------------------------------------------------------------------------
 
 void add_pictures(const rt::Obj& card, const ResearchCard& c, double w, double h) {
-  rt::Point at{-0.34 * w, -0.08 * h};
-  double side = std::min(0.28 * w, 0.55 * h);
+  rt::Point at{-0.34 * w, 0.06 * h};
+  double side = std::min(0.28 * w, 0.62 * h);
   rt::Obj planet = card_image(card, nullptr, "images/planets/" + std::to_string(2 * c.index) + ".png",
                               at, side);
   planet->alpha = 0.5;
@@ -252,15 +255,15 @@ void add_marks(const rt::Obj& card, const ResearchCard& c, double w, double h, c
   if (!c.shop->wipes) return;
   const ResearchShop& shop = *c.shop;
   int index = c.index;
-  rt::Obj cross = add_cross(card, {w / 2 - side * 0.8, -h / 2 + side * 0.8}, side,
+  // Top left, away from the texts and from the Upgrade button.
+  rt::Obj cross = add_cross(card, {-w / 2 + side * 0.8, -h / 2 + side * 0.8}, side,
                             [&shop, index, ref] { ask_wipe(shop, index, ref); });
   cross->name = part_name(card, "wipe");
 }
 
 void add_texts(const rt::Obj& card, ResearchCard& c, double w, double h) {
-  rt::Point text_at{0.1 * w, -0.2 * h};
-  c.price_text = card_text(card, "price", "", text_at, font_base() / 28);
-  c.now_text = card_text(card, "now", "", {text_at.x, 0.14 * h}, font_base() / 28);
+  c.price_text = card_text(card, "price", "", {text_x * w, price_y * h}, font_base() / 28);
+  c.now_text = card_text(card, "now", "", {text_x * w, now_y * h}, font_base() / 28);
   rewrite_texts(c);
 }
 

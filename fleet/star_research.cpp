@@ -17,7 +17,10 @@ namespace {
 
 std::string whole(double v) { return format_number(std::floor(v)); }
 std::string slowed(double v) { return format_number(std::floor((1 - v) * 100)) + " %"; }
-std::string more_drops(double v) { return "+" + slowed(v); }
+std::string more_drops(double v) {
+  std::string text = "+";  // appended: GCC 12 warns falsely about "+" + text
+  return text += slowed(v);
+}
 std::string per_second(double v) { return whole(v) + "/" + selectLang({" сек", " sec"}); }
 std::string kill_chance(double v) {
   return format_number(std::floor((1 - v) * 1000) / 10) + " %";
