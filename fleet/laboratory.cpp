@@ -149,10 +149,12 @@ std::string price_text(const ResearchCard& c) {
          selectLang(c.shop->price_unit) + "\n" + selectLang(row_of(*c.shop, c.index).name);
 }
 
-// A wrapped text made smaller until it fits its box; long Russian names need it.
+// A wrapped text made smaller until it fits its box; long Russian names need it. A text that
+// stays as it is keeps its size.
 void fit_text(const rt::Obj& text, const std::string& content, double box_width, double box_height,
               double size) {
   constexpr double smallest_share = 0.5;
+  if (text->text() == content) return;
   text->setWrapWidth(box_width);
   text->setText(content);
   text->setFontSize(size);
@@ -172,7 +174,10 @@ void rewrite_texts(ResearchCard& c) {
   fit_text(c.now_text, research_now_text(row_of(*c.shop, c.index)), w, now_height * h, size);
 }
 
-void paint_bar(ResearchCard& c) {
+// The texts and the bar for the live state. The one-second refresh repaints them all: the
+// science cost, the shared fleet power and a bomb's time acceleration change behind a card.
+void paint(ResearchCard& c) {
+  rewrite_texts(c);
   fill_progress(c.upgrade, main.*c.shop->balance, c.shop->cost(c.price));
 }
 
@@ -200,8 +205,7 @@ void upgrade(ResearchCard& c) {
   take_step(r);
   if (shop.saves_value) saveData(save_field(r.value), main.*r.value);
   if (shop.after_purchase) shop.after_purchase(c.index);
-  rewrite_texts(c);
-  paint_bar(c);
+  paint(c);
 }
 
 // The player confirmed: level and value go back to their start even if the card has gone since.
@@ -215,8 +219,7 @@ void wipe(const ResearchShop& shop, int index, const CardRef& ref) {
   if (!c) return;
   c->level = 0;
   c->price = shop.price_at(index, 0);
-  rewrite_texts(*c);
-  paint_bar(*c);
+  paint(*c);
 }
 
 void ask_wipe(const ResearchShop& shop, int index, const CardRef& ref) {
@@ -264,7 +267,6 @@ void add_marks(const rt::Obj& card, const ResearchCard& c, double w, double h, c
 void add_texts(const rt::Obj& card, ResearchCard& c, double w, double h) {
   c.price_text = card_text(card, "price", "", {text_x * w, price_y * h}, font_base() / 28);
   c.now_text = card_text(card, "now", "", {text_x * w, now_y * h}, font_base() / 28);
-  rewrite_texts(c);
 }
 
 void add_upgrade_button(const rt::Obj& card, ResearchCard& c, double w, double h,
@@ -312,10 +314,10 @@ void new_research_card(const ResearchShop& shop, int index) {
   add_texts(card, *c, w, h);
   add_marks(card, *c, w, h, ref);
   add_upgrade_button(card, *c, w, h, ref);
-  paint_bar(*c);
+  paint(*c);
   card->tag = c;  // the card's state lives as long as the card
   refresh_every_second(card, [ref] {
-    if (std::shared_ptr<ResearchCard> c = ref.lock()) paint_bar(*c);
+    if (std::shared_ptr<ResearchCard> c = ref.lock()) paint(*c);
   });
 }
 

@@ -53,7 +53,7 @@ TEST_F(Laboratory, UpgradeSpendsStepsTheValueAndRaisesThePrice) {
     EXPECT_EQ(doc("how_many_me_upgrade" + n), c.level_doc);
     EXPECT_EQ(doc(save_field(c.value)), c.value_doc);
     EXPECT_EQ(main.t_ups[c.tech], c.level_doc ? 1 : 0);
-    // The price is written with the science cost of its moment: 0.95 * 187 shows 177.
+    // The price shown includes the science cost: 0.95 * 187 shows 177.
     EXPECT_EQ(text_of(card + "/price"), c.price_text);
     EXPECT_EQ(text_of(card + "/now"), c.now_text);
     main.miltiply_science_cost = 1;
@@ -173,6 +173,8 @@ TEST_F(Laboratory, WipingFleetPowerDropsWhatMoraleAddedButKeepsItsLevel) {
   open_lab();
   main.stars = 128;
   tap_part("star/7", "upgrade");
+  advance(1000);  // the shared value shows on the laboratory's card too
+  EXPECT_EQ(text_of("lab/4/now"), "Now: 101  %");
   main.energyNumber = 625;
   tap_part("lab/4", "upgrade");
   EXPECT_DOUBLE_EQ(main.miltiply_army_power, 1.0201);

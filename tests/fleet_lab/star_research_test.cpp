@@ -130,10 +130,9 @@ TEST_F(StarResearch, ProcessesIntegrationMakesEveryLaboratoryPriceCheaper) {
   tap_part("lab/3", "upgrade");
   EXPECT_EQ(main.energyNumber, 0);
   EXPECT_EQ(main.t_ups[3], 1);
-  // A card made now shows the lower prices.
-  loadStaffShips(ships_total);
-  loadStaffUpgrades(lab_techs_total);
-  advance(2200);
+  // The laboratory's cards show the lower prices within a second.
+  EXPECT_EQ(text_of("lab/8/price"), "Price: 390 625  \nGluon pressing: Accelerate time");
+  advance(1000);
   EXPECT_EQ(text_of("lab/8/price"), "Price: 371 093  \nGluon pressing: Accelerate time");
 }
 
