@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "text.h"
@@ -30,15 +31,17 @@ Accounts::Accounts(const Clock& clock, std::string guest_password)
 }
 
 Accounts::Digest Accounts::digest(std::string_view login, std::string_view pass) const {
-  // The login's length goes first so that no other split of the same bytes collides.
+  // One call over the login's length, the login and the password (both checked to be at most
+  // 128 bytes before any digest); the length first, so no other split of the same bytes
+  // collides.
+  unsigned char in[4 + 128 + 128];
   std::uint32_t len = static_cast<std::uint32_t>(login.size());
-  crypto_generichash_state st;
-  crypto_generichash_init(&st, key_.data(), key_.size(), 32);
-  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(&len), sizeof len);
-  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(login.data()), login.size());
-  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(pass.data()), pass.size());
+  std::memcpy(in, &len, sizeof len);
+  std::memcpy(in + sizeof len, login.data(), login.size());
+  std::memcpy(in + sizeof len + login.size(), pass.data(), pass.size());
   Digest d;
-  crypto_generichash_final(&st, d.data(), d.size());
+  crypto_generichash(d.data(), d.size(), in, sizeof len + login.size() + pass.size(), key_.data(),
+                     key_.size());
   return d;
 }
 

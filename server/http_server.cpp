@@ -229,7 +229,7 @@ class Session : public std::enable_shared_from_this<Session> {
         deadline_ = loop_.now() + body_timeout;
         return read_more();
       case HttpParse::State::Refused:
-        started_ = Clock::now();
+        if (logging_) started_ = Clock::now();
         used_ = size_;
         path_ = "-";
         return answer(p.status, "no", false);
@@ -267,7 +267,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void serve(const HttpRequest& req) {
-    started_ = Clock::now();
+    if (logging_) started_ = Clock::now();
     path_ = path_of(req.target);
     keep_alive_ = req.keep_alive;
     http_1_0_ = req.http_1_0;
@@ -359,8 +359,10 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void on_sent(error_code ec) {
-    auto ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
-    if (loop_.shared().log.keeps_requests()) loop_.lines().add(path_, status_, ms);
+    if (logging_) {
+      auto ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+      loop_.lines().add(path_, status_, ms);
+    }
     // A big answer (a file of the browser build) does not stay with an idle connection.
     if (out_.capacity() > kept_buffer_bytes) std::string().swap(out_);
     if (ec) return close();
@@ -413,6 +415,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   tcp::socket socket_;
   Loop& loop_;
+  bool logging_ = loop_.shared().log.keeps_requests();  // whether requests are timed at all
   net::ip::address peer_;
   std::string slot_;
   std::shared_ptr<Session> waiting_;  // held while the service works on a request

@@ -157,7 +157,8 @@ class SqliteDb final : public Db {
     } else if (auto* d = std::get_if<double>(&p)) {
       sqlite3_bind_double(stmt, at, *d);
     } else if (auto* s = std::get_if<std::string_view>(&p)) {
-      sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      // Not copied: the text outlives the statement's run, and the next run binds anew.
+      sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
     } else {
       sqlite3_bind_null(stmt, at);
     }
