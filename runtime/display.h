@@ -77,6 +77,8 @@ class Object : public std::enable_shared_from_this<Object> {
   double alpha = 1;               // 0..1, multiplied down the tree
   bool isVisible = true;          // false: not drawn, no touches
   bool isHitTestable = false;     // true: touches reach it even while invisible or transparent
+  bool receivesTouchesWhileInvisible = false;  // true: it and everything in it take touches even
+                                               // while invisible or transparent
   double anchorX = 0.5, anchorY = 0.5;  // 0 left/top .. 1 right/bottom; not used by groups
   double width = 0, height = 0;   // own size before scale (texts: measured, read only)
   Color fill;                     // fill of rects, tint of images and text colour; white

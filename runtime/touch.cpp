@@ -1,6 +1,7 @@
 // Touch dispatch: hit testing front to back, claiming, focus and the screen-wide listeners.
 #include "runtime/touch.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 
 struct Finger {
   double x_start = 0, y_start = 0;
+  double x = 0, y = 0;  // where it is now
   Obj focus;
 };
 
@@ -26,23 +28,27 @@ Touch& touch_state() {
   return t;
 }
 
-bool hittable(const Object& obj, double alpha) {
+// unseen_too: a group above receives touches while invisible.
+bool hittable(const Object& obj, double alpha, bool unseen_too) {
   if (!obj.exists()) return false;
-  if (obj.isHitTestable) return true;
+  if (obj.isHitTestable || unseen_too) return true;
   return obj.isVisible && alpha > 0;
 }
 
 // Appends, front to back, every object under the point that has a listener; true when the
 // point lies on the object or on anything below it.
-bool collect(const Obj& obj, const Affine& parent, double parent_alpha, Point p, std::vector<Obj>& out) {
+bool collect(const Obj& obj, const Affine& parent, double parent_alpha, bool unseen_too, Point p,
+             std::vector<Obj>& out) {
   double alpha = parent_alpha * obj->alpha;
-  if (!hittable(*obj, alpha)) return false;
+  unseen_too = unseen_too || obj->receivesTouchesWhileInvisible;
+  if (!hittable(*obj, alpha, unseen_too)) return false;
   Affine m = parent.then(local_affine(*obj));
   Point local = m.inverse().apply(p.x, p.y);
   if (obj->kind() == Kind::container && !point_on(*obj, local)) return false;
   bool hit = false;
   const auto& kids = obj->children();
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) hit |= collect(*it, m, alpha, p, out);
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    hit |= collect(*it, m, alpha, unseen_too, p, out);
   hit |= point_on(*obj, local);
   if (hit && obj->touch) out.push_back(obj);
   return hit;
@@ -50,7 +56,7 @@ bool collect(const Obj& obj, const Affine& parent, double parent_alpha, Point p,
 
 std::vector<Obj> candidates_at(const Obj& root, double x, double y) {
   std::vector<Obj> out;
-  collect(root, Affine{}, 1, {x, y}, out);
+  collect(root, Affine{}, 1, false, {x, y}, out);
   return out;
 }
 
@@ -101,6 +107,13 @@ int touches_in_progress() { return static_cast<int>(touch_state().fingers.size()
 
 bool touch_in_progress(int touch_id) { return touch_state().fingers.count(touch_id) != 0; }
 
+std::optional<Point> touch_point(int touch_id) {
+  auto& fingers = touch_state().fingers;
+  auto it = fingers.find(touch_id);
+  if (it == fingers.end()) return std::nullopt;
+  return Point{it->second.x, it->second.y};
+}
+
 Obj object_at(double x, double y) {
   auto found = candidates_at(stage(), x, y);
   return found.empty() ? nullptr : found.front();
@@ -108,9 +121,11 @@ Obj object_at(double x, double y) {
 
 void dispatch_touch(Phase phase, double x, double y, int id) {
   Touch& t = touch_state();
-  if (phase == Phase::began) t.fingers[id] = Finger{x, y, nullptr};
+  if (phase == Phase::began) t.fingers[id] = Finger{x, y, x, y, nullptr};
   auto it = t.fingers.find(id);
   if (it == t.fingers.end()) return;  // a move or end of a touch that never began
+  it->second.x = x;
+  it->second.y = y;
   TouchEvent event{phase, x, y, it->second.x_start, it->second.y_start, id, nullptr};
   Obj focus = exists(it->second.focus) ? it->second.focus : nullptr;
   if (phase == Phase::ended || phase == Phase::cancelled) t.fingers.erase(it);

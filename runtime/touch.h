@@ -5,8 +5,9 @@
 //   (children before their group, front to back). A listener that returns true claims it; one
 //   that returns false lets it go on to the next object below, and an unclaimed event ends at
 //   the screen-wide listeners, which all see it in the order they were added.
-// - Invisible objects, fully transparent ones (unless isHitTestable) and anything outside a
-//   clipping container's box are not under any point.
+// - Invisible objects, fully transparent ones (unless isHitTestable, or inside a group that
+//   receivesTouchesWhileInvisible) and anything outside a clipping container's box are not
+//   under any point.
 // - A touch may be focused on an object between began and ended (set_focus): its events then
 //   go to that object alone wherever the finger is, and on to the screen-wide listeners if it
 //   does not claim them. Focus ends with the touch's ended or cancelled phase, or when the
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "runtime/display.h"
 
@@ -41,6 +43,8 @@ void set_focus(const Obj& obj, int touch_id);  // nullptr releases the touch
 Obj focus_of(int touch_id);
 int touches_in_progress();  // began and not yet ended or cancelled
 bool touch_in_progress(int touch_id);
+// Where the finger of a touch in progress is now; none once it has ended.
+std::optional<Point> touch_point(int touch_id);
 
 // Backend side: one raw touch event from the device, the mouse or the driver.
 void dispatch_touch(Phase phase, double x, double y, int id);

@@ -458,6 +458,9 @@ void create_flagship() {
   image->alpha = 0;
   main.player_ship1 = image;
   main.player_ship->touch = on_ship_touch;
+  // The picture is transparent at start-up and hidden in the sub-universe without a ship, and a
+  // tap there still earns energy.
+  main.player_ship->receivesTouchesWhileInvisible = true;
 }
 
 void start_flagship_update() { rt::every(1000, update_ship); }

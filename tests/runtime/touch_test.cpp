@@ -71,6 +71,45 @@ TEST_F(Touches, OnlyObjectsUnderThePointThatCanBeSeenAreHit) {
   }
 }
 
+// A group that receivesTouchesWhileInvisible takes touches over its transparent or hidden
+// parts, and only there; without the flag the same group is not under the point.
+TEST_F(Touches, AGroupCanReceiveTouchesThroughItsInvisibleParts) {
+  struct Case {
+    const char* what;
+    bool flag;
+    double group_alpha, picture_alpha;
+    bool picture_visible;
+    const char* at_picture;  // who hears a touch on the picture
+  };
+  const Case cases[] = {
+      {"transparent picture", true, 1, 0, true, "group:began"},
+      {"hidden picture", true, 1, 1, false, "group:began"},
+      {"transparent group", true, 0, 1, true, "group:began"},
+      {"transparent picture, no flag", false, 1, 0, true, "screen:began"},
+      {"hidden picture, no flag", false, 1, 1, false, "screen:began"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Obj group = new_group();
+    group->x = 200;
+    group->y = 200;
+    group->alpha = c.group_alpha;
+    group->receivesTouchesWhileInvisible = c.flag;
+    group->touch = logger("group", true);
+    Obj picture = new_rect(0, 0, 60, 60, group);
+    picture->alpha = c.picture_alpha;
+    picture->isVisible = c.picture_visible;
+    add_screen_touch_listener(logger("screen", false));
+    for (Point p : {Point{210, 190}, Point{300, 300}}) {
+      log.clear();
+      dispatch_touch(Phase::began, p.x, p.y, 1);
+      dispatch_touch(Phase::cancelled, p.x, p.y, 1);
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.front(), p.x == 210 ? c.at_picture : "screen:began") << c.what << " at " << p.x;
+    }
+  }
+}
+
 TEST_F(Touches, GroupListenerHearsAfterItsChildrenAndContainersClip) {
   Obj group = new_group();
   group->x = 100;
@@ -119,7 +158,10 @@ TEST_F(Touches, FingersAreTrackedApartWithTheirOwnStartPoints) {
   dispatch_touch(Phase::began, 300, 400, 2);
   EXPECT_EQ(touches_in_progress(), 2);
   dispatch_touch(Phase::moved, 50, 60, 1);
+  EXPECT_EQ(touch_point(1), (Point{50, 60}));
+  EXPECT_EQ(touch_point(2), (Point{300, 400}));
   dispatch_touch(Phase::ended, 310, 410, 2);
+  EXPECT_EQ(touch_point(2), std::nullopt);
   dispatch_touch(Phase::moved, 0, 0, 7);  // never began: dropped
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[2].id, 1);
