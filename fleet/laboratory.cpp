@@ -245,8 +245,8 @@ void show_help(const Research& r) {
 void add_pictures(const rt::Obj& card, const ResearchCard& c, double w, double h) {
   rt::Point at{-0.34 * w, 0.06 * h};
   double side = std::min(0.28 * w, 0.62 * h);
-  rt::Obj planet = card_image(card, nullptr, "images/planets/" + std::to_string(2 * c.index) + ".png",
-                              at, side);
+  std::string planet_picture = "images/planets/" + std::to_string(2 * c.index) + ".png";
+  rt::Obj planet = card_image(card, nullptr, planet_picture, at, side);
   planet->alpha = 0.5;
   card_image(card, nullptr, c.shop->picture, at, 0.62 * side);
 }

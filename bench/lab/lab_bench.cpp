@@ -88,7 +88,8 @@ void report_frames(benchmark::State& state, std::vector<double>& ms) {
 }
 
 double elapsed_ms(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+      .count();
 }
 
 // One frame's update: the timers (the cards' one-second refreshes come due every 30th frame,
@@ -132,7 +133,8 @@ void BM_UpgradeReleaseAtLevel50(benchmark::State& state) {
   rt::register_builtin_commands();
   rt::Obj button = rt::find_named("lab/2/upgrade");
   rt::Bounds b = rt::content_bounds(*button);
-  std::string at = number_text((b.x_min + b.x_max) / 2) + " " + number_text((b.y_min + b.y_max) / 2);
+  std::string at =
+      number_text((b.x_min + b.x_max) / 2) + " " + number_text((b.y_min + b.y_max) / 2);
   for (auto _ : state) {
     rt::run_command_line("touch began " + at);
     rt::run_command_line("touch ended " + at);

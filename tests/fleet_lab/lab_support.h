@@ -14,8 +14,10 @@ class LabTest : public FleetTest {
   void SetUp() override {
     FleetTest::SetUp();
     const std::string root = assets.path() + "/images/";
-    for (int n = 2; n <= 16; n += 2) write_bmp(root + "planets/" + std::to_string(n) + ".png", 30, 30);
-    for (const char* name : {"laboratory", "star", "cross"}) write_bmp(root + name + ".png", 20, 20);
+    for (int n = 2; n <= 16; n += 2)
+      write_bmp(root + "planets/" + std::to_string(n) + ".png", 30, 30);
+    for (const char* name : {"laboratory", "star", "cross"})
+      write_bmp(root + name + ".png", 20, 20);
   }
 
   // Start-up, the layout pass, then the laboratory tab opened and its last card (star research

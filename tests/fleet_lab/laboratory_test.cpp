@@ -29,8 +29,7 @@ TEST_F(Laboratory, UpgradeSpendsStepsTheValueAndRaisesThePrice) {
   };
   const BuyCase cases[] = {
       {1, 30, 1, 5, &Main::start_power, 105, "1", "105",
-       "Price: 37 \nVolley generator: Increase the starting power of the main gun",
-       "Now: 105  %"},
+       "Price: 37 \nVolley generator: Increase the starting power of the main gun", "Now: 105  %"},
       // Star research 8 at one level: 125 * 0.95, not floored.
       {3, 118.75, 0.95, 0, &Main::increase_power_var, 2, "1", "2",
        "Price: 177 \nSystem duplicating: Accelerate the power gain of the main gun", "Now: 2  %"},
@@ -347,19 +346,21 @@ TEST_F(Laboratory, OddStoredLevelsGiveTheirPricesAndNeverAPoisonedDocument) {
     const char* price_text_start;
   };
   const StoredCase cases[] = {
-      {1, "-3", -3, "Price: 7 \n"},              // floor(25 / 3.375)
-      {2, "2.5", 2.5, "Price: 68 \n"},           // floor(25 * 1.5^2.5)
-      {3, "lots", 0, "Price: 125 \n"},           // text is no value
+      {1, "-3", -3, "Price: 7 \n"},               // floor(25 / 3.375)
+      {2, "2.5", 2.5, "Price: 68 \n"},            // floor(25 * 1.5^2.5)
+      {3, "lots", 0, "Price: 125 \n"},            // text is no value
       {4, "1e300", 1e300, "Price: 0  too many"},  // the price has no end
-      {5, "50", 50, "Price: 1.992 trl\n"},       // 3125 * 1.5^50 is about 1.99e12
+      {5, "50", 50, "Price: 1.992 trl\n"},        // 3125 * 1.5^50 is about 1.99e12
   };
-  for (const StoredCase& c : cases) put("how_many_me_upgrade" + std::to_string(c.tech), c.level_doc);
+  for (const StoredCase& c : cases)
+    put("how_many_me_upgrade" + std::to_string(c.tech), c.level_doc);
   open_lab();
   for (const StoredCase& c : cases) {
     SCOPED_TRACE(c.tech);
     std::string card = "lab/" + std::to_string(c.tech);
     EXPECT_EQ(main.t_ups[c.tech], c.level);
-    EXPECT_EQ(text_of(card + "/price").rfind(c.price_text_start, 0), 0u) << text_of(card + "/price");
+    EXPECT_EQ(text_of(card + "/price").rfind(c.price_text_start, 0), 0u)
+        << text_of(card + "/price");
   }
   main.energyNumber = energy_cap;
   tap_part("lab/4", "upgrade");
@@ -394,7 +395,8 @@ TEST_F(Laboratory, TapsOnCardsOfAReplacedTabBuyNothing) {
   main.energyNumber = 1000;
   rt::Obj button = rt::find_named("lab/2/upgrade");
   rt::Bounds b = rt::content_bounds(*button);
-  std::string at = number_text((b.x_min + b.x_max) / 2) + " " + number_text((b.y_min + b.y_max) / 2);
+  std::string at =
+      number_text((b.x_min + b.x_max) / 2) + " " + number_text((b.y_min + b.y_max) / 2);
   run("touch began " + at);
   loadStaffPlanets(planets_total);  // another tab replaces the strip while the finger is down
   run("touch ended " + at);

@@ -90,8 +90,8 @@ TEST_F(StarResearch, NowLinesFollowTheLevels) {
 
 TEST_F(StarResearch, FreshCardsShowTheStartValues) {
   open_lab();
-  const char* const now[] = {"Now: 1 ",     "Now: 0  %", "Now: 0 ",   "Now: 0 / sec",
-                             "Now: 0  %",   "Now: +0  %", "Now: 100 %", "Now: 100 %"};
+  const char* const now[] = {"Now: 1 ",   "Now: 0  %",  "Now: 0 ",    "Now: 0 / sec",
+                             "Now: 0  %", "Now: +0  %", "Now: 100 %", "Now: 100 %"};
   for (int j = 1; j <= star_researches_total; ++j)
     EXPECT_EQ(text_of("star/" + std::to_string(j) + "/now"), now[j - 1]) << j;
   EXPECT_EQ(text_of("star/8/price"),
@@ -103,7 +103,8 @@ TEST_F(StarResearch, PricesDoubleByResearchAndGrowByHalfByLevel) {
   for (int j = 1; j <= star_researches_total; ++j)
     EXPECT_EQ(star_research_price(j, 0), level0[j - 1]) << j;
   const double research1[] = {2, 3, 4, 6, 10, 15};
-  for (int level = 0; level <= 5; ++level) EXPECT_EQ(star_research_price(1, level), research1[level]);
+  for (int level = 0; level <= 5; ++level)
+    EXPECT_EQ(star_research_price(1, level), research1[level]);
   EXPECT_EQ(star_research_price(8, 50), std::floor(256 * std::pow(1.5, 50)));
 }
 
@@ -112,7 +113,8 @@ TEST_F(StarResearch, ARunningPriceOffersNineWhereAFreshCardOffersTen) {
   main.stars = 2 + 3 + 4 + 6;
   for (int k = 0; k < 4; ++k) tap_part("star/1", "upgrade");
   EXPECT_EQ(main.stars, 0);
-  EXPECT_EQ(text_of("star/1/price"), "Price: 9 stars\nAnalytical system: Increases the damage to ships");
+  EXPECT_EQ(text_of("star/1/price"),
+            "Price: 9 stars\nAnalytical system: Increases the damage to ships");
   loadStaffShips(ships_total);
   loadStaffUpgrades(lab_techs_total);
   advance(2800);
