@@ -52,6 +52,9 @@ export async function startServer(webDir = process.env.VEXILON_WEB_DIR) {
   const child = spawn(exe, ['--listen', '127.0.0.1:0', '--db', `sqlite:${join(dir, 'server.db')}`,
                             '--web', webDir, '--access-log', 'off'],
                       {stdio: ['ignore', 'pipe', 'inherit']});
+  // However this process ends, the server ends with it.
+  const end = () => child.kill('SIGTERM');
+  process.on('exit', end);
   const url = await new Promise((resolve, reject) => {
     let seen = '';
     child.stdout.on('data', (chunk) => {
@@ -64,6 +67,7 @@ export async function startServer(webDir = process.env.VEXILON_WEB_DIR) {
   return {
     url,
     async stop() {
+      process.off('exit', end);
       child.kill('SIGTERM');
       await new Promise((resolve) => child.once('exit', resolve));
       rmSync(dir, {recursive: true, force: true});
