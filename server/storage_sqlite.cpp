@@ -8,6 +8,7 @@
 // The file is created readable and writable by its owner only; SQLite gives the -wal and -shm
 // files it makes the database file's mode.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,10 +57,60 @@ void guard_file(const std::string& path, bool allow_readable) {
   }
 }
 
-// SQLite counts the memory it holds under one mutex of the process by default; every query
-// of every thread would take it. Must come before the first connection opens.
-void skip_memory_statistics() {
+}  // namespace
+}  // namespace vx::server
+
+// SQLite's mutexes, given to it through SQLITE_CONFIG_MUTEX: adaptive pthread mutexes, whose
+// waiter spins a moment before it sleeps. SQLite holds a file's lock mutex across the fcntl
+// calls of every transaction's start and end, so the network threads' readers meet there all
+// the time; its own mutexes put the waiter to sleep at once, a switch each time.
+struct sqlite3_mutex {
+  pthread_mutex_t m;
+};
+
+namespace vx::server {
+namespace {
+
+sqlite3_mutex static_mutexes[SQLITE_MUTEX_STATIC_VFS3 + 1];
+
+void init_mutex(sqlite3_mutex& x, bool recursive) {
+  pthread_mutexattr_t a;
+  pthread_mutexattr_init(&a);
+  pthread_mutexattr_settype(&a, recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_ADAPTIVE_NP);
+  pthread_mutex_init(&x.m, &a);
+  pthread_mutexattr_destroy(&a);
+}
+
+const sqlite3_mutex_methods adaptive_mutexes = {
+    [] {
+      for (auto& x : static_mutexes) init_mutex(x, false);
+      return SQLITE_OK;
+    },
+    [] { return SQLITE_OK; },
+    [](int type) -> sqlite3_mutex* {
+      if (type != SQLITE_MUTEX_FAST && type != SQLITE_MUTEX_RECURSIVE) {
+        return type >= 0 && type <= SQLITE_MUTEX_STATIC_VFS3 ? &static_mutexes[type] : nullptr;
+      }
+      auto* x = new sqlite3_mutex;
+      init_mutex(*x, type == SQLITE_MUTEX_RECURSIVE);
+      return x;
+    },
+    [](sqlite3_mutex* x) {  // SQLite frees only the mutexes it allocated
+      pthread_mutex_destroy(&x->m);
+      delete x;
+    },
+    [](sqlite3_mutex* x) { pthread_mutex_lock(&x->m); },
+    [](sqlite3_mutex* x) { return pthread_mutex_trylock(&x->m) == 0 ? SQLITE_OK : SQLITE_BUSY; },
+    [](sqlite3_mutex* x) { pthread_mutex_unlock(&x->m); },
+    nullptr,
+    nullptr,
+};
+
+// Before the first connection opens: the mutexes above, and no memory statistics, which SQLite
+// would count under one mutex of the process taken by every query of every thread.
+void configure_sqlite() {
   static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MUTEX, &adaptive_mutexes);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return true;
   }();
@@ -69,7 +120,7 @@ void skip_memory_statistics() {
 class SqliteDb final : public Db {
  public:
   SqliteDb(const std::string& path, const DbSettings& settings) : turn_(writer_turn(path)) {
-    skip_memory_statistics();
+    configure_sqlite();
     guard_file(path, settings.allow_readable_sqlite_file);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

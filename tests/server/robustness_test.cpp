@@ -328,6 +328,16 @@ std::string integrity_check(const std::string& path) {
   return result;
 }
 
+// The network threads share their port, which a second server of the same user could then
+// quietly share too and take half the connections; it must fail to start instead.
+TEST_F(ServerSuite, ASecondServerCannotShareThePort) {
+  ServerProcess second("second.db");
+  EXPECT_THROW(second.start({"--listen", "127.0.0.1:" + std::to_string(server().port())}),
+               std::runtime_error);
+  second.stop();
+  EXPECT_TRUE(healthy(client_));
+}
+
 unsigned mode_of(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
