@@ -10,7 +10,9 @@
 #include "app/game_entry.h"
 #include "core/core.h"
 #include "core/driver_paths.h"
+#include "craft/craft.h"
 #include "fleet/fleet.h"
+#include "online/online.h"
 #include "runtime/clock.h"
 #include "runtime/physics.h"
 #include "screen/background.h"
@@ -33,6 +35,8 @@ void wire_subsystems() {
       {.balance_changed = [] { energy_caption.update(); }, .resumed = bg_init});
   // Every refresh of the energy caption updates the conquest bar.
   set_energy_caption_listener(update_zahvat);
+  // The sub-universe switch empties the enemy layer: set_enemy_layer_reset(reset_enemy_layer)
+  // joins here with the enemies.
 }
 
 }  // namespace
@@ -60,8 +64,11 @@ void run_startup() {
   create_power_caption();
   // 9. The power caption's refresh.
   start_power_caption_refresh();
-  // 10. The bomb launchers and the craft catalogue (craft/) join here, before the first
-  //     background, which needs the catalogue's dark energy count.
+  // 10. The craft catalogue, before the first background, which needs its dark energy count;
+  //     dark matter is confirmed by the server. The bomb launchers (craft/) join here.
+  register_craft_catalogue();
+  register_craft_paths();
+  DM->buyFunction = craftDarkMatter;
   // 11. The meteor, alien and separatist generators (enemies/) join here.
   // 12. The first background.
   bg_init();
@@ -91,6 +98,8 @@ void run_startup() {
   // 19. Side buttons.
   letsmakebuttons();
   register_lab_cards();  // the laboratory button's tab
+  register_craft_cards();  // the craft button's tabs
+  register_achievement_cards();  // the clan window's achievements tab
   // 20. The planet mining and factory loops (fleet/), then the turret loop (craft/), join here.
   // 21. The rate-me check.
   tryToRateMe();

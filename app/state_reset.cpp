@@ -3,7 +3,9 @@
 // online/ below the fleet).
 #include "core/core.h"
 #include "core/driver_paths.h"
+#include "craft/craft.h"
 #include "fleet/fleet.h"
+#include "online/online.h"
 #include "screen/background.h"
 #include "screen/bottom_panel.h"
 #include "screen/flagship.h"
@@ -34,6 +36,11 @@ void reset_all_state() {
   reset_swipe_trail();
   // fleet/
   reset_conquest();
+  // craft/
+  reset_craft_tab();
+  reset_subuniverse();
+  // online/
+  reset_dark_matter();
 }
 
 }  // namespace vx

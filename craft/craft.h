@@ -89,14 +89,61 @@ std::vector<int> scheme_positions(CraftItem& item);
 
 // Both ingredients suffice for one craft.
 bool can_craft(const CraftItem& item);
+enum class CountSaving {
+  now,    // every count the craft changed is written at once
+  later,  // a run of crafts (a held button) writes them once, with save_recipe_counts
+};
 // One craft: takes exactly the recipe amounts, adds one item and saves every changed count;
 // confirms dark matter and tells of subuniverse ships the first time. Refused (false, nothing
 // changed) when an ingredient is short or the item has no recipe.
-bool craft_one(CraftItem& item);
+bool craft_one(CraftItem& item, CountSaving saving = CountSaving::now);
+// Writes the counts a craft of the item changes: its ingredients' and its own.
+void save_recipe_counts(const CraftItem& item);
 
 // The name followed by the "Need:" lines of the recipe with what the player holds.
 std::string recipe_text(const CraftItem& item);
 // "x" and the formatted count; on a scheme card, then the total that one scheme item needs.
 std::string count_line(const CraftItem& item, std::optional<double> scheme_total = std::nullopt);
+
+
+// ---- The craft tab (craft_tab.cpp) -------------------------------------------------------------
+// Tab 8 lists the categories and the two level-4 items; a category's Go opens its items page
+// (tab 9); an item's Scheme opens its scheme page (tab 5), where every card also shows the total
+// that one scheme item needs. The craft button crafts once on a tap and, held, from 500 ms every
+// 100 ms while the finger stays on it.
+
+inline constexpr int craft_categories = 8;  // 0 dark energy, 1 materials, 2..7 bombs and turrets
+
+// The round turret needs the Defencer achievement, the absolute bomb the Bomber.
+bool craft_locked(const CraftItem& item);
+// The card of the item at `position` at the next place of the page; 0 makes the Back card. With
+// a scheme item, it is a card of that item's scheme page.
+void createNewCraft(int position, CraftItem* scheme_item = nullptr);
+// The card of category 0..7 at the next place of the category page.
+void createNewCraftCategory(int category);
+// Tab 9: the Back card, then the category's items.
+void loadStaffCraftsFiltered(int category);
+// Tab 5: the Back card, then the item and all its ingredients.
+void loadStaffCraftsSelect(CraftItem& item);
+// Start-up: the cards of tabs 5, 8 and 9 come from here.
+void register_craft_cards();
+// Forgets which scheme page opened last.
+void reset_craft_tab();
+
+// ---- The sub-universe switch (subuniverse.cpp) -------------------------------------------------
+// While the Dark Energy card exists the screen is in the sub-universe mode
+// (`switch_to_subuniverse`): the flagship shows the best subuniverse ship held, the background
+// its "d" set, and the fleet and the enemies start nothing. Within a second after the card is
+// gone the mode ends.
+
+// The Dark Energy card, when it is made: the mode goes on now and off once the card is gone.
+void hold_subuniverse_while(const rt::Obj& card);
+// Turns the mode on or off: the flagship's picture is chosen again, the enemy layer emptied, the
+// flagship updated and the background redrawn.
+void set_subuniverse(bool on);
+// What empties the enemy and effects layers; the composition root wires it to the enemies.
+void set_enemy_layer_reset(std::function<void()> reset);
+// Forgets the card and the hook.
+void reset_subuniverse();
 
 }  // namespace vx

@@ -28,10 +28,7 @@ void walk_recipe(std::vector<CraftItem*>& list, CraftItem& item) {
 
 bool suffices(const CraftItem& ingredient, double needed) { return ingredient.count >= needed; }
 
-void take(CraftItem& ingredient, double amount) {
-  ingredient.count -= amount;
-  saveData(craft_key(ingredient.id), ingredient.count);
-}
+void save_count(const CraftItem& item) { saveData(craft_key(item.id), item.count); }
 
 void explain_subuniverse_once() {
   first_time_alert(&Main::everdarkmattery, "rating",
@@ -86,17 +83,24 @@ bool can_craft(const CraftItem& item) {
          (!item.parent2 || suffices(*item.parent2, item.parent2count));
 }
 
-bool craft_one(CraftItem& item) {
+bool craft_one(CraftItem& item, CountSaving saving) {
   if (!can_craft(item)) return false;
-  take(*item.parent1, item.parent1count);
-  if (item.parent2) take(*item.parent2, item.parent2count);
+  item.parent1->count -= item.parent1count;
+  if (item.parent2) item.parent2->count -= item.parent2count;
   item.count += 1;
-  saveData(craft_key(item.id), item.count);
   // Dark matter is confirmed by the server; a bomb crafted here is only counted, not launched.
   if (&item == DM && item.buyFunction) item.buyFunction(item);
+  if (saving == CountSaving::now) save_recipe_counts(item);
   std::optional<int> pos = craftId2index(item.id);
   if (pos && *pos >= first_subuniverse_position) explain_subuniverse_once();
   return true;
+}
+
+void save_recipe_counts(const CraftItem& item) {
+  if (!item.craftable) return;
+  save_count(*item.parent1);
+  if (item.parent2) save_count(*item.parent2);
+  save_count(item);
 }
 
 std::string recipe_text(const CraftItem& item) {

@@ -146,4 +146,30 @@ std::string play_time_text(double seconds);
 // The caption for a conquest ratio and a play time.
 std::string conquest_caption_text(double ratio, double seconds);
 
+// ---- Achievements (achievements.cpp) -----------------------------------------------------------
+// Five achievements reward a game cycle played under a restriction; each is earned when the
+// null-bomb ends such a cycle and stays earned through the null-bomb's reset. Rewards act where
+// they are used: pirate ships (ships), bank planets (planets), the level-4 craft (craft tab),
+// the super slice (swipe trail, enemies).
+
+inline constexpr int achievements_total = 5;  // Pirate, Trader, Bomber, Defencer, Shinobi
+
+// Whether this cycle kept each restriction so far.
+bool checkPirateAchieve();    // no planet conquered
+bool checkTraderAchieve();    // none of ships 1..41 owned
+bool checkBomberAchieve();    // no turret of levels 1..3 held
+bool checkDefencerAchieve();  // no bomb launched
+bool checkShinobiAchieve();   // no enemy ship got past
+// "Unlocked", "Can be unlocked" or "Can't be unlocked" for achievement 1..5, as now.
+std::string achievement_state_text(int i);
+// The card of achievement i (1..5) at the next place of the achievements tab; it changes no
+// game value.
+void createNewAchieve(int i);
+// The unlock step of the null-bomb run: each achievement whose restriction this cycle kept is
+// earned and stored as 1; one not earned before is announced 10 s later.
+void unlock_achievements();
+// Start-up: the achievements tab's cards come from createNewAchieve; the driver's
+// `achievements` command opens the tab.
+void register_achievement_cards();
+
 }  // namespace vx

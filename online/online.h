@@ -155,4 +155,14 @@ void addDarkEnergy(const std::optional<std::string>& recipient, std::optional<do
 // below the price, writes nothing and calls `failed`; while logged out nothing happens at all.
 void spend_dark_energy(double price, ValueHandler paid, FailureHandler failed = nullptr);
 
+// ---------------------------------------------------------------------------------------------
+// Dark matter (dark_matter.cpp)
+
+// The buyFunction of dark matter, run after each craft of it: the craft is undone at once (one
+// Dark Energy back, one dark matter less) and made good when the server has taken one unit of
+// the balance. While a confirmation waits, or while logged out, a craft stays undone.
+void craftDarkMatter(CraftItem& dark_matter);
+// The mark back to its start.
+void reset_dark_matter();
+
 }  // namespace vx

@@ -212,7 +212,7 @@ TEST_F(Panel, TheFactoryListAlwaysRebuildsAndTheSchemeNeverCloses) {
   std::vector<std::pair<int, int>> made;  // (key, page)
   set_card_maker(CardKind::factory, [&made](int key, int page) { made.emplace_back(key, page); });
   set_card_maker(CardKind::craft, [&made](int key, int page) { made.emplace_back(key, page); });
-  for (int id = 1; id <= 58; ++id) main.crafttable.push_back(std::make_unique<CraftItem>(CraftItem{.id = id}));
+  ASSERT_EQ(main.crafttable.size(), 58u);  // the start-up registered the catalogue
   int generation = panel_generation;
   loadStaffCraftsFactoryes(3);
   rt::Obj first = bottom_panel;
