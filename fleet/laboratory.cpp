@@ -149,29 +149,21 @@ std::string price_text(const ResearchCard& c) {
          selectLang(c.shop->price_unit) + "\n" + selectLang(row_of(*c.shop, c.index).name);
 }
 
-// A wrapped text made smaller until it fits its box; long Russian names need it. A text that
-// stays as it is keeps its size.
-void fit_text(const rt::Obj& text, const std::string& content, double box_width, double box_height,
-              double size) {
-  constexpr double smallest_share = 0.5;
-  if (text->text() == content) return;
-  text->setWrapWidth(box_width);
-  text->setText(content);
-  text->setFontSize(size);
-  while (text->height > box_height && text->fontSize() > size * smallest_share)
-    text->setFontSize(text->fontSize() * 0.92);
-}
-
 // Where the texts stand, in shares of the card: the price with the name over the "Now: " line,
 // right of the pictures.
 constexpr double text_x = 0.12, text_width = 0.66;
 constexpr double price_y = -0.21, price_height = 0.5;
 constexpr double now_y = 0.15, now_height = 0.17;
 
+// A text that stays as it is keeps its size and its drawing.
+void show_fitted(const rt::Obj& text, const std::string& content, double box_height) {
+  if (text->text() == content) return;
+  fit_text(text, content, card_width() * text_width, box_height, font_base() / 28);
+}
+
 void rewrite_texts(ResearchCard& c) {
-  double w = card_width() * text_width, h = card_height(), size = font_base() / 28;
-  fit_text(c.price_text, price_text(c), w, price_height * h, size);
-  fit_text(c.now_text, research_now_text(row_of(*c.shop, c.index)), w, now_height * h, size);
+  show_fitted(c.price_text, price_text(c), price_height * card_height());
+  show_fitted(c.now_text, research_now_text(row_of(*c.shop, c.index)), now_height * card_height());
 }
 
 // The texts and the bar for the live state. The one-second refresh repaints them all: the

@@ -103,6 +103,16 @@ rt::Obj card_text(const rt::Obj& card, const char* part, const std::string& text
                card, part);
 }
 
+void fit_text(const rt::Obj& text, const std::string& content, double box_width, double box_height,
+              double size) {
+  constexpr double smallest_share = 0.5;
+  text->setWrapWidth(box_width);
+  text->setText(content);
+  text->setFontSize(size);
+  while (text->height > box_height && text->fontSize() > size * smallest_share)
+    text->setFontSize(text->fontSize() * 0.92);
+}
+
 void fit_image(const rt::Obj& image, double side) {
   double own = std::max(image->width, image->height);
   image->xScale = image->yScale = own > 0 ? side / own : 1;

@@ -48,6 +48,10 @@ std::string part_name(const rt::Obj& card, const char* part);
 // A centred text of the card in the regular font; `part` null leaves it unnamed.
 rt::Obj card_text(const rt::Obj& card, const char* part, const std::string& text, rt::Point at,
                   double size);
+// Sets a wrapped text and lowers its font from `size` (to half of it at the most) until it fits
+// the box; long Russian texts need it.
+void fit_text(const rt::Obj& text, const std::string& content, double box_width, double box_height,
+              double size);
 // Scales a picture uniformly so that its longer side becomes `side`.
 void fit_image(const rt::Obj& image, double side);
 // A picture of the card, its longer side `side`; `part` null leaves it unnamed.
