@@ -97,10 +97,12 @@ void run_startup() {
   load_sounds_and_start_music();
   // 19. Side buttons.
   letsmakebuttons();
+  register_planet_cards();  // the planets button's tab and the building choice
   register_lab_cards();  // the laboratory button's tab
   register_craft_cards();  // the craft button's tabs
   register_achievement_cards();  // the clan window's achievements tab
-  // 20. The planet mining and factory loops (fleet/), then the turret loop (craft/), join here.
+  // 20. The planet mining and factory loops, then the turret loop (craft/) joins here.
+  start_planet_loops();
   // 21. The rate-me check.
   tryToRateMe();
   // 22. The touch counter.

@@ -36,6 +36,7 @@ void reset_all_state() {
   reset_swipe_trail();
   // fleet/
   reset_conquest();
+  reset_planets();
   // craft/
   reset_craft_tab();
   reset_subuniverse();

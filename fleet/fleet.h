@@ -97,6 +97,62 @@ void createNewStarUpgrade(int j);  // the card of star research j
 // Start-up: the laboratory tab's cards come from createNewUpgrade and createNewStarUpgrade.
 void register_lab_cards();
 
+// ---- Planets, mines and factories (planets.cpp, planet_production.cpp) ------------------------
+// A conquered planet raises the stored EPS every 300 ms and may carry one building: a mine
+// (catalogue positions 1..4) turns energy into a raw material, a factory assembles any other
+// item from its recipe's ingredients. A planet's three values live in the save store and in
+// `main.t_planets`, `t_planets_fact` (a catalogue position, 0 for none) and
+// `t_planets_fact_power`; a card reads them when it is made. Only a stored 1 counts as
+// conquered or working, and only a position of an item that a building may make counts as
+// built. The due times of production live in memory only.
+
+inline constexpr int first_bank_planet = 34;    // 34..39 need the Trader achievement
+inline constexpr int last_mine_position = 4;    // a building for positions 1..4 is a mine
+inline constexpr double factory_item_cap = 100; // a factory makes nothing while its item has this
+inline constexpr double harvest_period_ms = 300;
+inline constexpr double production_seconds = 5; // at time speed 1
+
+bool is_bank_planet(int i);
+// floor(5^(0.85 i + 6) * miltiply_planet_cost).
+double planet_price(int i);
+// The Eps^2 a conquest adds at once: floor(2.25^i * 100) / 100.
+double planet_eps2(int i);
+// A building for catalogue position k needs more energy than 9^(floor((k - 1) / 4) + 3).
+double building_price(int k);
+// The production period the planet cards show: floor(5 / timespeed * 100) / 100 seconds.
+double production_period();
+bool planet_conquered(int i);
+// The catalogue position of the item the building on planet i makes; 0 when nothing is built or
+// the stored position names no item a building may make.
+int planet_building(int i);
+bool building_works(int i);
+
+// The card of planet i at the next place of the planets tab.
+void createNewPlanet(int i);
+// The card of the building for catalogue item k on planet i at the next place of the building
+// choice tab; none when i is no planet or the item cannot be built.
+void createNewCraftFactory(int k, int i);
+// Start-up: the planets tab's and the building choice tab's cards come from here.
+void register_planet_cards();
+
+// Every conquered planet raises the stored EPS by 2.25^i / 2 * timespeed * timeacsrate.
+void harvest_planets();
+// One production run over the working buildings, in the opposite direction of the run before.
+void factory_planets();
+// Start-up: harvest now and every 300 ms, production now and every 1000 / timespeed ms.
+void start_planet_loops();
+
+// What the craft cards ask of the buildings making catalogue item k.
+enum PlanetApi {
+  planet_api_built = 0,    // is there one? 1 / 0
+  planet_api_working = 1,  // is any of them working? 1 / 0
+  planet_api_start = 2,    // start all of them, saved; 0
+  planet_api_pause = 3,    // pause all of them, saved; 0
+};
+int api_planets(int action, int k);
+// The production direction back to its start.
+void reset_planets();
+
 // ---- Fleet flights (flights.cpp) ---------------------------------------------------------------
 
 inline constexpr double generation_period_ms = 30000;

@@ -179,6 +179,15 @@ void fill_progress(const CardButton& button, double balance, double price) {
   button.bar->width = button.bar_width * std::clamp(std::isnan(share) ? 0.0 : share, 0.0, 1.0);
 }
 
+// The base is the button's first part, the label its last.
+void relabel_button(const CardButton& button, const std::string& label) {
+  if (rt::exists(button.button)) button.button->children().back()->setText(label);
+}
+
+void paint_button(const CardButton& button, rt::Color fill) {
+  if (rt::exists(button.button)) button.button->children().front()->fill = fill;
+}
+
 void refresh_every_second(const rt::Obj& card, std::function<void()> refresh) {
   rt::every_while_exists(card, refresh_ms, std::move(refresh));
 }

@@ -88,6 +88,9 @@ CardButton add_action_button(const rt::Obj& card, const ButtonLook& look,
                              std::function<void()> action);
 // The bar shows min(1, balance / price) of its full width; a price of 0 or less fills it.
 void fill_progress(const CardButton& button, double balance, double price);
+// A new label or base colour for a button whose card changes state.
+void relabel_button(const CardButton& button, const std::string& label);
+void paint_button(const CardButton& button, rt::Color fill);
 // Calls refresh once a second for as long as the card exists.
 void refresh_every_second(const rt::Obj& card, std::function<void()> refresh);
 

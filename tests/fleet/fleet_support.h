@@ -12,6 +12,8 @@
 #include "runtime/assets.h"
 #include "runtime/audio.h"
 #include "runtime/headless/headless.h"
+#include "runtime/tween.h"
+#include "runtime/device.h"
 #include "screen/bottom_panel.h"
 #include "screen/effects.h"
 #include "screen/hud.h"
@@ -61,6 +63,23 @@ class FleetTest : public GameTest {
     start_game();
     advance(1100);
     loadStaffShips(ships_total);
+  }
+
+  // "ship/3", "planet/5": the card slid in and in the middle of the screen, or as near as the
+  // strip goes, so that taps at its controls land on them.
+  void show_card(const std::string& card) {
+    rt::Obj obj = rt::find_named(card);
+    ASSERT_TRUE(obj) << "no card " << card;
+    rt::cancel_tweens_of(*bottom_panel);
+    bottom_panel->y = 0;
+    bottom_panel->x = rt::screen_width() / 2 - obj->x;
+    clamp_panel();  // as the strip's watchdog would: the last cards stand at the right edge
+  }
+
+  // Taps a part of a card after bringing the card into the screen.
+  void tap_part(const std::string& card, const std::string& part) {
+    show_card(card);
+    tap(card + "/" + part);
   }
 
   // The fleet ships now in the effects layer.
