@@ -55,12 +55,11 @@ int bg_level(double r) {
 }
 
 std::string bg_image_set() {
-  std::string set;
-  if (dark_energy_count() > 0) set = "1";
-  if (dark_energy_count() > 4) set = "3";
-  if (new_year) set = "ny";
-  if (switch_to_subuniverse) set = "d";
-  return set;
+  if (switch_to_subuniverse) return "d";
+  if (new_year) return "ny";
+  if (dark_energy_count() > 4) return "3";
+  if (dark_energy_count() > 0) return "1";
+  return "";
 }
 
 std::string bg_image_path() {
