@@ -9,20 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/game_entry.h"
+#include "bench/support/fresh_game.h"
 #include "core/core.h"
 #include "fleet/fleet.h"
-#include "runtime/clock.h"
-#include "runtime/device.h"
-#include "runtime/driver.h"
 #include "runtime/files.h"
-#include "runtime/frame.h"
-#include "runtime/random.h"
 #include "screen/bottom_panel.h"
 
 namespace vx {
@@ -68,35 +63,6 @@ void write_late_game() {
   for (const char* flag : {"evermeteor", "everalien", "everseparatist"}) saveData(flag, "1");
 }
 
-struct Run {
-  std::string dir;
-  double now = 0;
-};
-
-Run fresh_documents() {
-  rt::shutdown_runtime();
-  rt::clear_device();
-  rt::clear_driver_registry();
-  rt::reset_frame_state();
-  rt::set_loop_time_ms(0);
-  rt::use_simulated_clock(1700000000, 318);
-  rt::seed_random(1);
-  std::string pattern = (std::filesystem::temp_directory_path() / "vx-planets-bench-XXXXXX").string();
-  Run run{::mkdtemp(pattern.data())};
-  rt::init_documents_dir(run.dir);
-  rt::set_user_config_dir(run.dir + "/config");
-  write_late_game();
-  return run;
-}
-
-void play(Run& run, double ms) {
-  for (double end = run.now + ms; run.now < end;) {
-    run.now += rt::frame_ms;
-    rt::set_loop_time_ms(run.now);
-    rt::run_frame(run.now);
-  }
-}
-
 double items_held() {
   double n = 0;
   for (const auto& item : main.crafttable) n += item->count;
@@ -106,12 +72,13 @@ double items_held() {
 void BM_OneSimulatedHourWith39Buildings(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Run run = fresh_documents();
+    bench::Run run = bench::fresh_documents("planets-bench", 1);
+    write_late_game();
     state.ResumeTiming();
     rt::run_startup_once(run_startup);
-    play(run, 1100);
+    bench::play(run, 1100);
     loadStaffPlanets(planets_total);
-    play(run, 3600000);
+    bench::play(run, 3600000);
     state.PauseTiming();
     state.counters["items_held_at_end"] = items_held();
     state.counters["timespeed"] = main.timespeed;
