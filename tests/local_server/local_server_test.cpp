@@ -252,19 +252,19 @@ TEST_F(GameWithServer, AServerTheUserStartedStaysAfterTheGame) {
 }
 
 TEST_F(LocalServer, ItsFilesAreApartFromTheSavesAndItsLogKeepsToItsCap) {
-  const long cap = 2000;
+  const long cap = 4096;  // the least the server takes
   env.push_back("VEXILON_SERVER_LOG_CAP=" + std::to_string(cap));
   ASSERT_EQ(run_script({"start"}), 0);
   EXPECT_TRUE(fs::exists(root / "server/server.db"));
   EXPECT_FALSE(fs::exists(root / "data/vexilon")) << "nothing among the game's documents";
   fs::path log = root / "server/server.log", older = root / "server/server.log.1";
   // An access-log line each, some 45 bytes: the log starts anew several times over.
-  for (int i = 0; i < 200; ++i) ASSERT_EQ(get(port, "/health"), 200);
-  ASSERT_TRUE(eventually([&] { return fs::exists(older); })) << "the log was never started anew";
-  std::this_thread::sleep_for(1500ms);  // the server writes its access log out once a second
-  const long line = 200;  // the cap is passed by at most one line before a new log starts
-  EXPECT_LE(static_cast<long>(fs::file_size(log)), cap + line);
-  EXPECT_LE(static_cast<long>(fs::file_size(older)), cap + line);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(get(port, "/health"), 200);
+  ASSERT_EQ(run_script({"stop"}), 0) << "a stopped server has written out all its lines";
+  ASSERT_TRUE(fs::exists(older)) << "the log was never started anew";
+  EXPECT_LE(static_cast<long>(fs::file_size(log)), cap);
+  EXPECT_LE(static_cast<long>(fs::file_size(older)), cap);
+  EXPECT_GT(static_cast<long>(fs::file_size(older)), cap / 2) << "whole lines, up to the cap";
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(root / "server")) files.push_back(e.path().filename());
   EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.starts_with("server.log"); }), 2)
