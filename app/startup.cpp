@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "core/driver_paths.h"
 #include "craft/craft.h"
+#include "enemies/enemies.h"
 #include "fleet/fleet.h"
 #include "online/online.h"
 #include "runtime/clock.h"
@@ -35,8 +36,8 @@ void wire_subsystems() {
       {.balance_changed = [] { energy_caption.update(); }, .resumed = bg_init});
   // Every refresh of the energy caption updates the conquest bar.
   set_energy_caption_listener(update_zahvat);
-  // The sub-universe switch empties the enemy layer: set_enemy_layer_reset(reset_enemy_layer)
-  // joins here with the enemies.
+  // The sub-universe switch empties the enemy layer.
+  set_enemy_layer_reset(reset_enemy_layer);
 }
 
 }  // namespace
@@ -69,7 +70,11 @@ void run_startup() {
   register_craft_catalogue();
   register_craft_paths();
   DM->buyFunction = craftDarkMatter;
-  // 11. The meteor, alien and separatist generators (enemies/) join here.
+  // 11. The meteor generator and the alien waves, and the enemies' driver commands; the
+  //     separatist generator (enemies/) joins here.
+  try_to_launch_meteor();
+  start_alien_waves();
+  register_enemy_commands();
   // 12. The first background.
   bg_init();
   // 13. The flagship, the swipe trail and the captions.

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/driver_paths.h"
 #include "craft/craft.h"
+#include "enemies/enemies.h"
 #include "fleet/fleet.h"
 #include "online/online.h"
 #include "screen/background.h"
@@ -40,6 +41,10 @@ void reset_all_state() {
   // craft/
   reset_craft_tab();
   reset_subuniverse();
+  // enemies/
+  reset_enemy_model();
+  reset_meteors();
+  reset_aliens();
   // online/
   reset_dark_matter();
 }

@@ -103,6 +103,8 @@ std::span<const FamilyKey> family_keys();
 // The one document that mirrors no field of `main` and is read back: the wall-clock second of
 // the last save, which the offline bonus counts from.
 inline constexpr const char* ostime_key = "ostime";
+// The alien combo, which mirrors no field of `main` either: the alien waves keep it beside.
+inline constexpr const char* comboaliens_key = "comboaliens";
 
 // The table's answers, so that no call site spells a key: the key of a number field, of a flag,
 // and the family of a per-number list. A field the table does not hold is a programming error

@@ -52,7 +52,7 @@ const NumberKey number_table[] = {
     // No default: start-up draws a new id and writes it at once.
     {"gamecycleid", &Main::game_cycle_id, std::nullopt, 0},
     // Read by the alien waves themselves.
-    {"comboaliens", nullptr, 0, 0},
+    {comboaliens_key, nullptr, 0, 0},
 };
 
 const FlagKey flag_table[] = {

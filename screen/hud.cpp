@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/core.h"
 
@@ -112,6 +113,21 @@ void place_eps_caption() {
   if (!rt::exists(energy) || !rt::exists(eps)) return;
   eps->x = W() / 2;
   eps->y = energy->y + energy->height / 2 + eps->height / 2;
+}
+
+void replace_battle_layers() {
+  const std::pair<rt::Obj*, const char*> layers[] = {{&effects_layer, "effects_layer"},
+                                                      {&enemy_layer, "enemy_layer"}};
+  for (auto [layer, name] : layers) {
+    rt::Obj fresh = named_group(name);
+    if (rt::exists(*layer)) {
+      fresh->x = (*layer)->x;
+      (*layer)->removeSelf();
+    }
+    *layer = fresh;
+  }
+  for (const rt::Obj& layer : {effects_layer, enemy_layer, overlay_layer, bottom_panel})
+    if (rt::exists(layer)) layer->toFront();
 }
 
 void bring_battle_to_front() {

@@ -50,5 +50,8 @@ void place_eps_caption();
 // After every shot and explosion: the flagship, the enemy layer, the HUD and the bottom panel to
 // the front, in that order.
 void bring_battle_to_front();
+// The effects layer and the enemy layer replaced by empty ones at the same parallax shift, and
+// the drawing order restored: effects, enemies, the HUD, the bottom panel on top.
+void replace_battle_layers();
 
 }  // namespace vx

@@ -65,27 +65,29 @@ TEST_F(Driver, ResumeBonusUnderTheConfiguredTitleAndSuspendSave) {
   EXPECT_EQ(a[6]["value"], 14400);
 }
 
+// The hour runs in the sub-universe mode, where no meteor or alien comes to steal from it.
 TEST_F(Driver, FirstRunPathsAndAnHourOfIncome) {
   auto a = run({}, "get doc.gamecycleid\nget main.timeoffline\nget main.musicOn\n"
+                   "set global.switch_to_subuniverse true\n"
                    "set main.addEnergyOnSec 1000000\nadvance 3600000\nget main.energyNumber\n"
                    "get doc.energyNumber\nget main.seconds\nfind energy_caption\n"
                    "get main.t_ships_prices[2]\nset main.t_ships[4] 3\nget main.t_ships[4]\n"
                    "set doc.stars 12\nget doc.stars\nset doc.stars null\nget doc.stars\n");
-  ASSERT_EQ(a.size(), 16u);
+  ASSERT_EQ(a.size(), 17u);
   double id = std::stod(a[0]["value"].get<std::string>());
   EXPECT_GE(id, 1000000001);
   EXPECT_LE(id, 2000000000);
   EXPECT_EQ(a[1]["value"], 216000);
   EXPECT_EQ(a[2]["value"], true);
-  EXPECT_DOUBLE_EQ(a[5]["value"].get<double>(), 3.6e9);
+  EXPECT_DOUBLE_EQ(a[6]["value"].get<double>(), 3.6e9);
   // The 60th autosave falls on the last moment, just before that moment's tick.
-  EXPECT_EQ(a[6]["value"], "3599800000");
-  EXPECT_NEAR(a[7]["value"].get<double>(), 3600, 1e-6);
-  EXPECT_EQ(a[8]["text"], "3.6 bln");
-  EXPECT_EQ(a[9]["value"], 25);
-  EXPECT_EQ(a[11]["value"], 3);
-  EXPECT_EQ(a[13]["value"], "12");
-  EXPECT_TRUE(a[15]["value"].is_null());
+  EXPECT_EQ(a[7]["value"], "3599800000");
+  EXPECT_NEAR(a[8]["value"].get<double>(), 3600, 1e-6);
+  EXPECT_EQ(a[9]["text"], "3.6 bln");
+  EXPECT_EQ(a[10]["value"], 25);
+  EXPECT_EQ(a[12]["value"], 3);
+  EXPECT_EQ(a[14]["value"], "12");
+  EXPECT_TRUE(a[16]["value"].is_null());
 }
 
 TEST_F(Driver, StoredOddValuesAndBadCommandsDoNotStopTheGame) {

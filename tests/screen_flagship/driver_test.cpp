@@ -30,6 +30,7 @@ class ScreenDriver : public ::testing::Test {
 
 TEST_F(ScreenDriver, AQuickTapOnTheFlagshipShootsOnceAndEarnsItsGain) {
   put("Energy per sec", "1000");
+  put("evermeteor", "1");  // the meteors' first-time alert would take the tap
   auto a = run("advance 2000\nsounds\nget main.energyNumber\ntap flagship\nget main.energyNumber\nsounds\n"
                "find power_caption\nadvance 1000\nsounds\nget global.touches_down\n");
   ASSERT_EQ(a.size(), 10u);

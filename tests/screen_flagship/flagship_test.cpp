@@ -64,6 +64,7 @@ TEST_F(Flagship, QuickTapFiresOnceAndTheAutofireStepFindsNoTouch) {
 
 TEST_F(Flagship, TapsOnceASecondRaiseThePowerAndTheRefreshCountsAsAStep) {
   start_and_settle();
+  main.evermeteor = true;  // the meteors' first-time alert would take the taps
   main.addEnergyOnSec = 1000;  // a shot at power p earns floor(100 (100 + p) / 100 + 1) = 101 + p
   // The refresh steps the combo at about 10.2 s and 15.3 s; the first tap is more than 5 s after
   // the one at 5.1 s, so it starts a fresh combo.
