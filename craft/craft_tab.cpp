@@ -14,10 +14,10 @@
 // [SECTION] Building the cards
 // [SECTION] Cards and pages
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "craft/craft.h"
+#include "fleet/fleet.h"
 #include "runtime/timers.h"
 #include "runtime/touch.h"
 #include "runtime/ui.h"
@@ -87,30 +87,51 @@ constexpr rt::Color dark_blue{50 / 255.0, 50 / 255.0, 125 / 255.0};
 constexpr rt::Color factory_running{0.85, 0.15, 0.1};
 constexpr rt::Color factory_paused{0.15, 0.65, 0.2};
 constexpr rt::Color button_outline{0.75, 0.85, 1};
+constexpr rt::Color scheme_fill{0.38, 0.3, 0.72};  // always at hand, unlike craft and launch
 
 double wide_width() { return W() / 2.1; }
 double narrow_width() { return W() / 4.2; }
 double card_height() { return std::min(0.2 * VH(), wide_width() * 0.75); }
 double font_base() { return std::min(VH(), W()) * size_coeff; }
-double text_font() { return font_base() / 32; }
+double text_font() { return font_base() / 34; }
 
 // The raw materials, the Universe Core and the Back card fit a half-width card.
 bool is_narrow(int position) {
   return position <= last_raw_material_position || position == universe_core_position;
 }
 
-// Lowers the font until the wrapped text fits its box; long Russian recipes need it.
-void fit_text(const rt::Obj& text, double width, double height, double font) {
-  text->setWrapWidth(width);
-  text->setFontSize(font);
-  for (int step = 0; step < 8 && text->height > height; ++step)
-    text->setFontSize(text->fontSize() * std::max(0.6, std::sqrt(height / text->height)));
+// A craft card in the next place of the strip. Narrow and wide cards stand edge to edge: each
+// begins where the one before it ends (a card's frame is its first part, 4 px narrower).
+rt::Obj new_craft_card(CardKind kind, int key, double w, double h, rt::Color frame) {
+  rt::Obj card = new_card(kind, key, {w, h, card_fill, frame});
+  const auto& cards = card->parent()->children();
+  double left = 0;
+  if (cards.size() >= 2) {
+    const rt::Obj& before = cards[cards.size() - 2];
+    left = before->x + (before->children().front()->width + 4) / 2;
+  }
+  card->x = left + w / 2;
+  return card;
 }
 
-void show_text(const rt::Obj& text, const std::string& content, double width, double height) {
-  if (!rt::exists(text) || text->text() == content) return;
-  text->setText(content);
-  fit_text(text, width, height, text_font());
+// Where a text of a card stands and how much room it has.
+struct Box {
+  rt::Point at;
+  double width = 0, height = 0;
+};
+
+// A text that did not change is left as it is: the refresh runs every second and after every
+// craft of a hold.
+void show_text(const rt::Obj& text, const std::string& content, const Box& box) {
+  if (rt::exists(text) && text->text() != content)
+    fit_text(text, content, box.width, box.height, text_font());
+}
+
+rt::Obj add_text(const rt::Obj& card, const char* part, const std::string& content,
+                 const Box& box) {
+  rt::Obj text = card_text(card, part, "", box.at, text_font());
+  show_text(text, content, box);
+  return text;
 }
 
 // What a card that cannot be crafted says of its item: where it comes from.
@@ -133,8 +154,9 @@ struct CraftCard {
   CraftItem* item = nullptr;
   std::optional<double> scheme_total;  // on a scheme card: what one scheme item needs of this
   rt::Obj card, text, count;
-  double text_width = 0, text_height = 0;
+  Box text_box, count_box;
   CardButton craft, launch, factory;
+  double label_font = 0;
 
   // The craft button's press.
   bool pressed = false;   // marked by a press, cleared by the release or the end of a hold
@@ -144,27 +166,26 @@ struct CraftCard {
 };
 using CardRef = std::weak_ptr<CraftCard>;
 
-rt::Obj base_of(const CardButton& b) { return b.button->children().front(); }
-rt::Obj label_of(const CardButton& b) { return b.button->children().back(); }
-
-void paint(const CardButton& b, rt::Color colour) {
-  if (rt::exists(b.button)) base_of(b)->fill = colour;
-}
-
-void relabel(const CardButton& b, const std::string& label) {
-  if (rt::exists(b.button)) label_of(b)->setText(label);
+// The label in the button's font, smaller when it would not fit the button (" Stop craft").
+// The button's base is its first part, the label its last.
+void relabel(const CardButton& b, const std::string& label, double font) {
+  relabel_button(b, label);
+  if (!rt::exists(b.button)) return;
+  rt::Obj text = b.button->children().back();
+  text->setFontSize(font);
+  double room = 0.9 * b.button->children().front()->width;
+  if (text->width > room) text->setFontSize(font * room / text->width);
 }
 
 // What the refresh shows: the count, the recipe with what the player holds, and the colours of
 // the craft and launch buttons.
 void refresh(CraftCard& c) {
-  std::string count = count_line(*c.item, c.scheme_total);
-  if (c.count->text() != count) c.count->setText(count);
+  show_text(c.count, count_line(*c.item, c.scheme_total), c.count_box);
   if (c.item->craftable) {
-    show_text(c.text, recipe_text(*c.item), c.text_width, c.text_height);
-    paint(c.craft, can_craft(*c.item) ? light_blue : dark_blue);
+    show_text(c.text, recipe_text(*c.item), c.text_box);
+    paint_button(c.craft, can_craft(*c.item) ? light_blue : dark_blue);
   }
-  paint(c.launch, c.item->count > 0 ? light_blue : dark_blue);
+  paint_button(c.launch, c.item->count > 0 ? light_blue : dark_blue);
 }
 
 // ---- [SECTION] The craft button: tap, hold-to-repeat, the level-4 lock --------------------------
@@ -203,7 +224,7 @@ bool still_held(const CraftCard& c) {
 
 void end_hold(CraftCard& c) {
   c.pressed = false;
-  relabel(c.craft, craft_label());
+  relabel(c.craft, craft_label(), c.label_font);
 }
 
 // A hold writes the counts it changed once, when it ends, however it ends.
@@ -232,7 +253,7 @@ void press_craft(const CardRef& ref, int finger) {
   c->repeated = false;
   int press = ++c->press;
   if (craft_locked(*c->item)) return;  // the release explains why
-  relabel(c->craft, selectLang({" Стоп", " Stop craft"}));
+  relabel(c->craft, selectLang({" Стоп", " Stop craft"}), c->label_font);
   CraftItem* item = c->item;
   rt::after(hold_to_repeat_ms, [ref, item, press] { repeat_step(ref, item, press); });
 }
@@ -271,6 +292,22 @@ void launch(CraftCard& c) {
   refresh(c);
 }
 
+bool factories_work(int position) { return api_planets(planet_api_working, position) == 1; }
+
+// Stop on red while a building of the item works, Start on green otherwise.
+void show_factories(CraftCard& c) {
+  bool working = factories_work(c.position);
+  relabel(c.factory, working ? selectLang({"Стоп", "Stop"}) : selectLang({"Старт", "Start"}),
+          c.label_font);
+  paint_button(c.factory, working ? factory_running : factory_paused);
+}
+
+// Starts every building that makes the item when none works, else pauses them all.
+void toggle_factories(CraftCard& c) {
+  api_planets(factories_work(c.position) ? planet_api_pause : planet_api_start, c.position);
+  show_factories(c);
+}
+
 void after_slide_out(std::function<void()> open) {
   slide_panel_out();
   rt::after(slide_ms, std::move(open));
@@ -281,25 +318,43 @@ void after_slide_out(std::function<void()> open) {
 // Where the parts of a card stand, relative to its centre.
 struct Layout {
   rt::Point picture;
-  double picture_side;
-  rt::Point text;
-  double text_width, text_height;
-  rt::Point count;
+  double picture_side = 0;
+  Box text, count;
   rt::Point button[3];  // craft, launch, scheme or factory
-  double button_width, button_height;
+  double button_width = 0, button_height = 0;
+  double label_font = 0;
 };
 
-Layout wide_layout(double w, double h) {
+// A tall card (portrait): the picture at the top left with the count below it, the text beside
+// the picture, the buttons in a row at the bottom right.
+Layout tall_layout(double w, double h) {
   Layout l;
-  l.picture = {-0.36 * w, -0.14 * h};
-  l.picture_side = std::min(0.24 * w, 0.5 * h);
-  l.text = {0.01 * w, -0.02 * h};
-  l.text_width = 0.44 * w;
-  l.text_height = 0.9 * h;
-  l.count = {-0.36 * w, 0.3 * h};
-  l.button_width = 0.25 * w;
-  l.button_height = 0.25 * h;
-  for (int k = 0; k < 3; ++k) l.button[k] = {0.355 * w, (-0.3 + 0.3 * k) * h};
+  l.picture = {-0.35 * w, -0.2 * h};
+  l.picture_side = std::min(0.26 * w, 0.45 * h);
+  l.count = {{-0.35 * w, 0.33 * h}, 0.28 * w, 0.3 * h};
+  l.text = {{0.14 * w, -0.17 * h}, 0.68 * w, 0.6 * h};
+  l.button_width = 0.22 * w;
+  l.button_height = 0.24 * h;
+  for (int k = 0; k < 3; ++k) l.button[k] = {(-0.085 + 0.23 * k) * w, 0.34 * h};
+  return l;
+}
+
+// A long card (landscape): picture and count, the text, and the buttons in a column on the right.
+Layout long_layout(double w, double h) {
+  Layout l;
+  l.picture = {-0.39 * w, -0.16 * h};
+  l.picture_side = std::min(0.16 * w, 0.55 * h);
+  l.count = {{-0.39 * w, 0.32 * h}, 0.2 * w, 0.34 * h};
+  l.text = {{-0.025 * w, 0}, 0.53 * w, 0.92 * h};
+  l.button_width = 0.24 * w;
+  l.button_height = 0.27 * h;
+  for (int k = 0; k < 3; ++k) l.button[k] = {0.365 * w, (-0.31 + 0.31 * k) * h};
+  return l;
+}
+
+Layout wide_layout(double w, double h) {
+  Layout l = w > 2.5 * h ? long_layout(w, h) : tall_layout(w, h);
+  l.label_font = std::min(font_base() / 34, l.button_height * 0.5);
   return l;
 }
 
@@ -307,10 +362,8 @@ Layout narrow_layout(double w, double h) {
   Layout l;
   l.picture = {0, -0.22 * h};
   l.picture_side = std::min(0.6 * w, 0.4 * h);
-  l.text = {0, 0.16 * h};
-  l.text_width = 0.92 * w;
-  l.text_height = 0.34 * h;
-  l.count = {0, 0.4 * h};
+  l.text = {{0, 0.14 * h}, 0.92 * w, 0.34 * h};
+  l.count = {{0, 0.4 * h}, 0.92 * w, 0.16 * h};
   return l;
 }
 
@@ -320,37 +373,59 @@ ButtonLook button_look(const Layout& l, int slot, const char* part, std::string 
           .width = l.button_width,
           .height = l.button_height,
           .label = std::move(label),
-          .font_size = std::min(font_base() / 34, l.button_height * 0.5),
+          .font_size = l.label_font,
           .fill = dark_blue,
           .stroke = button_outline};
+}
+
+CardButton add_button(const rt::Obj& card, const ButtonLook& look, std::function<void()> action) {
+  CardButton b = add_action_button(card, look, std::move(action));
+  relabel(b, look.label, look.font_size);
+  return b;
+}
+
+// The factory button of a scheme card, only while a conquered planet builds the item.
+void add_factory_button(CraftCard& c, const Layout& l, const CardRef& ref) {
+  if (api_planets(planet_api_built, c.position) != 1) return;
+  c.factory = add_button(c.card, button_look(l, 2, "factory", ""), [ref] {
+    if (std::shared_ptr<CraftCard> card = ref.lock()) toggle_factories(*card);
+  });
+  show_factories(c);
+}
+
+void add_scheme_button(CraftCard& c, const Layout& l) {
+  CraftItem* item = c.item;
+  ButtonLook look = button_look(l, 2, "scheme", selectLang({"Схема", "Scheme"}));
+  look.fill = scheme_fill;
+  add_button(c.card, look, [item] { after_slide_out([item] { loadStaffCraftsSelect(*item); }); });
 }
 
 void add_buttons(CraftCard& c, const Layout& l, const CardRef& ref) {
   add_craft_button(c, button_look(l, 0, "craft", craft_label()), ref);
   if (c.item->instantUsing) {
-    c.launch = add_action_button(
-        c.card, button_look(l, 1, "launch", selectLang({"Запуск", "Launch"})), [ref] {
+    c.launch =
+        add_button(c.card, button_look(l, 1, "launch", selectLang({"Запуск", "Launch"})), [ref] {
           if (std::shared_ptr<CraftCard> card = ref.lock()) launch(*card);
         });
   }
-  if (!c.scheme_total) {
-    CraftItem* item = c.item;
-    add_action_button(c.card, button_look(l, 2, "scheme", selectLang({"Схема", "Scheme"})),
-                      [item] { after_slide_out([item] { loadStaffCraftsSelect(*item); }); });
+  if (c.scheme_total) {
+    add_factory_button(c, l, ref);
+  } else {
+    add_scheme_button(c, l);
   }
 }
 
 void add_back_card() {
   double w = narrow_width(), h = card_height();
-  rt::Obj card = new_card(CardKind::craft, 0, {w, h, card_fill, back_frame});
+  rt::Obj card = new_craft_card(CardKind::craft, 0, w, h, back_frame);
   card->name = "craft/back";
   Layout l = narrow_layout(w, h);
   card_image(card, nullptr, "images/back.png", l.picture, l.picture_side);
-  rt::Obj text = card_text(card, "text", "", l.text, text_font());
-  show_text(text,
-            "Back" + selectLang({"\n\nНажмите, чтобы вернуться к категориям",
-                                 "\n\nTap to return to categories"}),
-            l.text_width, 0.5 * h);
+  l.text.height = 0.5 * h;
+  add_text(card, "text",
+           "Back" + selectLang({"\n\nНажмите, чтобы вернуться к категориям",
+                                "\n\nTap to return to categories"}),
+           l.text);
   on_release(card, 1, [] { after_slide_out(loadStaffCraftsCategory); });
 }
 
@@ -374,14 +449,14 @@ void createNewCraft(int position, CraftItem* scheme_item) {
   bool narrow = is_narrow(position);
   double w = narrow ? narrow_width() : wide_width(), h = card_height();
   Layout l = narrow ? narrow_layout(w, h) : wide_layout(w, h);
-  c->card = new_card(CardKind::craft, position, {w, h, card_fill, card_frame});
+  c->card = new_craft_card(CardKind::craft, position, w, h, card_frame);
   CardRef ref = c;
   card_image(c->card, nullptr, item->imageName, l.picture, l.picture_side);
-  c->text_width = l.text_width;
-  c->text_height = l.text_height;
-  c->text = card_text(c->card, "text", "", l.text, text_font());
-  show_text(c->text, plain_text(*item, position), l.text_width, l.text_height);
-  c->count = card_text(c->card, "count", "", l.count, text_font());
+  c->text_box = l.text;
+  c->count_box = l.count;
+  c->label_font = l.label_font;
+  c->text = add_text(c->card, "text", plain_text(*item, position), l.text);
+  c->count = add_text(c->card, "count", "", l.count);
   if (item->craftable) add_buttons(*c, l, ref);
   refresh(*c);
   c->card->tag = c;  // the card's state lives as long as the card
@@ -394,17 +469,17 @@ void createNewCraft(int position, CraftItem* scheme_item) {
 void createNewCraftCategory(int category) {
   if (!is_category(category)) return;
   double w = wide_width(), h = card_height();
-  rt::Obj card = new_card(CardKind::category, category, {w, h, card_fill, card_frame});
-  Layout l = wide_layout(w, h);
+  rt::Obj card = new_craft_card(CardKind::category, category, w, h, card_frame);
   card_image(card, nullptr, "images/craftgroups/" + std::to_string(category) + ".png",
-             {l.picture.x, 0}, std::min(0.3 * w, 0.8 * h));
-  rt::Obj text = card_text(card, "text", "", {0.12 * w, -0.16 * h}, text_font());
-  show_text(text, selectLang(categories[category].text), 0.7 * w, 0.6 * h);
-  ButtonLook go = button_look(l, 2, "go", selectLang({" Перейти", " Go"}));
-  go.at = {0.12 * w, 0.3 * h};
-  go.width = 0.4 * w;
+             {-0.33 * w, 0}, std::min(0.3 * w, 0.8 * h));
+  add_text(card, "text", selectLang(categories[category].text),
+           {{0.15 * w, -0.14 * h}, 0.66 * w, 0.6 * h});
+  Layout l = wide_layout(w, h);
+  ButtonLook go = button_look(l, 0, "go", selectLang({" Перейти", " Go"}));
+  go.at = {0.15 * w, 0.32 * h};
+  go.width = 0.42 * w;
   go.fill = light_blue;
-  add_action_button(card, go, [category] { loadStaffCraftsFiltered(category); });
+  add_button(card, go, [category] { loadStaffCraftsFiltered(category); });
 }
 
 void loadStaffCraftsFiltered(int category) {

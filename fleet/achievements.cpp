@@ -124,13 +124,6 @@ double card_width() { return W() / 2.1; }
 double card_height() { return std::min(0.2 * VH(), card_width() * 0.75); }
 double font_base() { return std::min(VH(), W()) * size_coeff; }
 
-// Lowers the font until the wrapped text fits its box; the Russian texts are long.
-void fit_text(const rt::Obj& text, double width, double height) {
-  text->setWrapWidth(width);
-  for (int step = 0; step < 8 && text->height > height; ++step)
-    text->setFontSize(text->fontSize() * 0.9);
-}
-
 }  // namespace
 
 std::string achievement_state_text(int i) {
@@ -151,13 +144,12 @@ void createNewAchieve(int i) {
   rt::Obj medal = card_image(card, nullptr, std::string("images/achievs/") + a->image_key + ".jpg",
                              {-0.33 * w, 0}, std::min(0.3 * w, 0.85 * h));
   medal->alpha = 0.5;
-  rt::Obj text =
-      card_text(card, "text", selectLang(a->description), {0.14 * w, -0.12 * h}, font_base() / 32);
-  fit_text(text, 0.64 * w, 0.6 * h);
-  rt::Obj state =
-      card_text(card, "state", achievement_state_text(i), {0.14 * w, 0.35 * h}, font_base() / 30);
+  // The Russian texts are long: both are lowered to fit their boxes.
+  rt::Obj text = card_text(card, "text", "", {0.14 * w, -0.12 * h}, font_base() / 32);
+  fit_text(text, selectLang(a->description), 0.64 * w, 0.6 * h, font_base() / 32);
+  rt::Obj state = card_text(card, "state", "", {0.14 * w, 0.35 * h}, font_base() / 30);
   state->setTextStyle(rt::TextStyle::bold);
-  fit_text(state, 0.64 * w, 0.22 * h);
+  fit_text(state, achievement_state_text(i), 0.64 * w, 0.22 * h, font_base() / 30);
   state->fill = unlocked ? frame_unlocked : rt::Color{0.8, 0.85, 1};
 }
 

@@ -1,6 +1,7 @@
 // Crafting from the cards: a tap crafts once, a hold crafts from 500 ms every 100 ms while the
 // finger stays on the button, the level-4 items wait for their achievements, and Launch takes
 // one item and sets off its effect. A hold whose finger slides off, or whose card goes, stops.
+// A scheme card starts and pauses the planets' factories of its item.
 #include "craft_tab_support.h"
 
 namespace vx {
@@ -175,6 +176,41 @@ TEST_F(Crafting, LevelFourItemsWaitForTheirAchievements) {
     EXPECT_EQ((*c.item)->count, 3);
     EXPECT_TRUE(rt::open_alerts().empty());
   }
+}
+
+TEST_F(Crafting, TheFactoryButtonStartsAndPausesEveryBuildingOfTheItem) {
+  // Planets 3 and 7 conquered with a factory of plasma cells (position 5), both paused; planet 9
+  // has one too but is not conquered; planet 4 makes superactive matter.
+  for (int planet : {3, 7, 4}) put("how_many_me_planet" + std::to_string(planet), "1");
+  for (int planet : {3, 7, 9}) put("planet_fact_" + std::to_string(planet), "5");
+  put("planet_fact_4", "6");
+  start();
+  open_scheme(*AB1);
+  EXPECT_EQ(label_of("craft/5/factory"), "Start");
+  EXPECT_EQ(colour_of("craft/5/factory"), (rt::Color{0.15, 0.65, 0.2}));
+  EXPECT_EQ(label_of("craft/6/factory"), "Start");
+  for (int pos : {9, 1, 3, 2}) EXPECT_FALSE(exists("craft/" + std::to_string(pos) + "/factory"));
+
+  show("craft/5");
+  run("tap craft/5/factory");
+  EXPECT_EQ(label_of("craft/5/factory"), "Stop");
+  EXPECT_EQ(colour_of("craft/5/factory"), (rt::Color{0.85, 0.15, 0.1}));
+  EXPECT_EQ(doc("planet_fact_power3"), "1");
+  EXPECT_EQ(doc("planet_fact_power7"), "1");
+  EXPECT_EQ(doc("planet_fact_power9"), std::nullopt);
+  EXPECT_EQ(doc("planet_fact_power4"), std::nullopt);
+
+  // One working is enough for Stop; the tap then pauses both.
+  put("planet_fact_power7", "0");
+  main.t_planets_fact_power[7] = 0;
+  run("tap craft/5/factory");
+  EXPECT_EQ(label_of("craft/5/factory"), "Start");
+  EXPECT_EQ(doc("planet_fact_power3"), "0");
+  EXPECT_EQ(doc("planet_fact_power7"), "0");
+  // An items page has the scheme button in that place, never the factory button.
+  open_category(1);
+  EXPECT_TRUE(exists("craft/5/scheme"));
+  EXPECT_FALSE(exists("craft/5/factory"));
 }
 
 TEST_F(Crafting, LaunchTakesOneItemAndSetsOffItsEffect) {

@@ -135,6 +135,16 @@ TEST_F(CraftTabTest, NarrowCardsForRawMaterialsTheUniverseCoreAndBack) {
   open_category(0);
   EXPECT_NEAR(rt::find_named("craft/47")->children().front()->width, narrow, 0.01);
   EXPECT_NEAR(rt::find_named("craft/48")->children().front()->width, wide, 0.01);
+  // Each card begins where the one before it ends, whatever their widths.
+  for (int c : {0, 1}) {
+    open_category(c);
+    const auto& cards = bottom_panel->children();
+    for (size_t k = 1; k < cards.size(); ++k) {
+      rt::Bounds before = rt::content_bounds(*cards[k - 1]->children().front());
+      rt::Bounds after = rt::content_bounds(*cards[k]->children().front());
+      EXPECT_NEAR(after.x_min - before.x_max, 4, 1.5) << cards[k]->name;
+    }
+  }
 }
 
 TEST_F(CraftTabTest, TheRefreshFollowsCountsChangedBehindTheCardsBack) {
