@@ -148,6 +148,8 @@ TEST_F(Achievements, TheRussianAnnouncementNamesTheAchievementInRussian) {
 }
 
 TEST_F(Achievements, TheRewardsActWhereTheyAreUsed) {
+  // A bank planet makes the EPS large enough for meteors and aliens; their notes were read.
+  for (const char* flag : {"evermeteor", "everalien"}) put(flag, "1");
   start();
   unlock_achievements();  // a fresh cycle keeps every restriction
   settle(10100);
@@ -162,6 +164,15 @@ TEST_F(Achievements, TheRewardsActWhereTheyAreUsed) {
   EXPECT_EQ(main.t_ships[37], 1);
   EXPECT_TRUE(rt::open_alerts().empty());
 
+  // Trader: bank planet 34 can be conquered.
+  loadStaffPlanets(planets_total);
+  settle(4500);
+  show("planet/34");
+  run("tap planet/34/button");
+  EXPECT_EQ(main.t_planets[34], 1);
+  for (const std::string& alert : alert_messages()) EXPECT_NE(alert.substr(0, 4), "Oups");
+  while (!rt::open_alerts().empty()) rt::press_alert(1);  // the first conquest's notes
+
   // Defencer and Bomber: the round turret and the absolute bomb craft.
   PY->count = AJ->count = 1000;
   open_categories();
@@ -171,7 +182,7 @@ TEST_F(Achievements, TheRewardsActWhereTheyAreUsed) {
   run("tap craft/51/craft");
   EXPECT_EQ(T4->count, 1);
   EXPECT_EQ(B4->count, 1);
-  EXPECT_TRUE(rt::open_alerts().empty());
+  EXPECT_EQ(alert_messages(), std::vector<std::string>{});
 
   // Shinobi: the swipe trail is black and twice as wide.
   empty_bottom_panel();
