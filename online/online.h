@@ -1,5 +1,5 @@
 // Online services: the server protocol and the online refresh, accounts, the server save table,
-// dark energy and finished game cycles.
+// dark energy and finished game cycles, the window cards.
 //
 // Design decisions:
 // - Every request is one asynchronous form-encoded POST through the runtime's HTTP client; its
@@ -26,6 +26,7 @@
 
 #include "core/core.h"
 #include "runtime/http.h"
+#include "screen/cards.h"
 
 namespace vx {
 
@@ -164,5 +165,35 @@ void spend_dark_energy(double price, ValueHandler paid, FailureHandler failed = 
 void craftDarkMatter(CraftItem& dark_matter);
 // The mark back to its start.
 void reset_dark_matter();
+
+// ---------------------------------------------------------------------------------------------
+// Window cards (window_cards.cpp): the frame that the web and clan windows' cards share
+
+inline constexpr rt::Color window_button_fill{0.06, 0.22, 0.5, 1};
+
+// A framed card of a top window at the next slot: a help text over its upper part, a status line
+// in bold below its centre, text fields between them and a main button at its bottom.
+struct WindowCard {
+  rt::Obj card;
+  CardButton button;  // null parts on a card without one
+  rt::Obj label;      // the button's label, KIND/KEY/label
+  rt::Obj status;     // KIND/KEY/status
+};
+WindowCard new_window_card(CardKind kind, int key, const std::string& help);
+// Where a field of the card goes: its centre's share of the card's width, its width's share.
+struct FieldPlace {
+  double x = 0;
+  double width = 0.9;
+};
+rt::Obj add_window_field(const WindowCard& card, const char* part, const std::string& text,
+                         FieldPlace place = {}, bool secure = false);
+// The main button with its white label and thin bar. Pressing shrinks it to 90 %; a release on
+// it runs the action and, with a bar time above 0, grows the bar across the button in that time
+// and snaps it back, after which on_snap_back runs (when given and the card still exists).
+void add_window_button(WindowCard& card, const std::string& label, double bar_ms,
+                       std::function<void()> action, rt::Color fill = window_button_fill,
+                       std::function<void()> on_snap_back = nullptr);
+// The status line shows text() now and every 500 ms for as long as the card exists.
+void show_window_status(const WindowCard& card, std::function<std::string()> text);
 
 }  // namespace vx
