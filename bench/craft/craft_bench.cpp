@@ -9,12 +9,9 @@
 #include <string>
 
 #include "app/game_entry.h"
+#include "bench/support/fresh_game.h"
 #include "craft/craft.h"
-#include "runtime/clock.h"
-#include "runtime/device.h"
-#include "runtime/driver.h"
 #include "runtime/files.h"
-#include "runtime/frame.h"
 #include "runtime/timers.h"
 #include "screen/bottom_panel.h"
 
@@ -56,15 +53,7 @@ void start_game_once() {
   static bool started = false;
   if (started) return;
   started = true;
-  rt::shutdown_runtime();
-  rt::clear_device();
-  rt::clear_driver_registry();
-  rt::reset_frame_state();
-  rt::set_loop_time_ms(0);
-  rt::use_simulated_clock(1700000000, 318);
-  std::string dir = temporary_dir();
-  rt::init_documents_dir(dir);
-  rt::set_user_config_dir(dir + "/config");
+  bench::fresh_documents("craft-bench", 1);
   rt::run_startup_once(run_startup);
 }
 
