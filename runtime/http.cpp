@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <strings.h>
 #include <thread>
 
 namespace vx::rt {
@@ -52,6 +53,12 @@ void configure(Transfer& t) {
   }
   // Without this curl asks for "100 Continue" on bodies over 1 KiB and waits a second for it.
   t.header_list = curl_slist_append(t.header_list, "Expect:");
+  // curl's own "Accept: */*" goes too, unless the caller sends an Accept of its own: a request
+  // carries the caller's headers and HTTP's Host and Content-Length, nothing else.
+  bool caller_accepts = std::any_of(t.headers.begin(), t.headers.end(), [](const HttpHeader& h) {
+    return strcasecmp(h.name.c_str(), "Accept") == 0;
+  });
+  if (!caller_accepts) t.header_list = curl_slist_append(t.header_list, "Accept:");
   CURL* e = t.easy;
   curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
   curl_easy_setopt(e, CURLOPT_POST, 1L);

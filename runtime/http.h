@@ -5,6 +5,8 @@
 //   are in flight together. The answer handler runs on the event thread, posted through
 //   loop.h's post(); each request counts as outside work from queueing until its answer is
 //   posted, so the headless loop can wait for it.
+// - A request carries exactly the caller's headers, and HTTP's own Host and Content-Length;
+//   libcurl's default Accept and Expect are not sent.
 // - An answer is a transport-error flag (set when no complete HTTP response arrived: refused,
 //   timed out, peer closed mid-answer) and the response body. The status code is not examined:
 //   an error page is just a body.

@@ -24,12 +24,12 @@ TEST_F(ProtocolTest, RequestIsAPostWithTheGameHeadersAndFieldsInOrder) {
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.path, "/vexilon/try_save_slogan.php");
   EXPECT_EQ(r.body, "login=Ann&pass=a%2Bb%3Dc%26d%25e+f&slogan=%D0%92%D0%BF%D0%B5%D1%80%D1%91%D0%B4%21");
-  // Host and Content-Length belong to HTTP itself; curl adds its "Accept: */*".
+  // The game's two headers, and Host and Content-Length, which belong to HTTP itself; nothing
+  // that the HTTP library would add of its own.
   std::map<std::string, std::string> headers(r.headers.begin(), r.headers.end());
-  EXPECT_EQ(r.headers.size(), headers.size()) << "a header was sent twice";
+  EXPECT_EQ(r.headers.size(), 4u) << "a header was sent twice, or one more";
   std::map<std::string, std::string> expected = {
       {"Host", "127.0.0.1:" + std::to_string(peer.port())},
-      {"Accept", "*/*"},
       {"Content-Type", "application/x-www-form-urlencoded"},
       {"Accept-Language", "en-US"},
       {"Content-Length", std::to_string(r.body.size())}};
