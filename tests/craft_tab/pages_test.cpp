@@ -62,6 +62,24 @@ TEST_F(CraftTabTest, GoOpensTheCategorysItemsInTheirOrderAfterTheBackCard) {
   }
 }
 
+TEST_F(CraftTabTest, TheFirstOpeningOfTheCraftTabExplainsCraftingOnce) {
+  start_and_settle();
+  run("tap laboratory4");
+  settle(400);
+  EXPECT_EQ(alert_messages(), (std::vector<std::string>{
+                                  "Craft|Ingredients from meteorites are usefull for craft. Try "
+                                  "to collect it and craft first level plasma bomb!"}));
+  EXPECT_EQ(doc("evercraft"), "1");
+  EXPECT_EQ(open_tab, tab_craft);
+  rt::press_alert(1);
+  run("tap laboratory4");  // closes the tab
+  settle(400);
+  run("tap laboratory4");
+  settle(400);
+  EXPECT_TRUE(rt::open_alerts().empty());
+  EXPECT_EQ(open_tab, tab_craft);
+}
+
 TEST_F(CraftTabTest, TheFirstDarkEnergyPageExplainsItOnce) {
   put("evercraft", "1");
   start_and_settle();
