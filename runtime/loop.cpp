@@ -13,6 +13,7 @@ struct Inbox {
   std::condition_variable idle;
   std::vector<std::function<void()>> posted;
   int pending_external = 0;
+  bool answers_late = false;  // a frame's wait ran out; ends once nothing is pending
 };
 
 Inbox& inbox() {
@@ -48,7 +49,7 @@ void external_work_finished() {
   Inbox& box = inbox();
   {
     std::lock_guard lock(box.mutex);
-    --box.pending_external;
+    if (--box.pending_external <= 0) box.answers_late = false;
   }
   box.idle.notify_all();
 }
@@ -58,6 +59,17 @@ bool wait_external_idle(double timeout_s) {
   std::unique_lock lock(box.mutex);
   return box.idle.wait_for(lock, std::chrono::duration<double>(timeout_s),
                            [&] { return box.pending_external <= 0; });
+}
+
+bool wait_external_answers(double timeout_s) {
+  Inbox& box = inbox();
+  std::unique_lock lock(box.mutex);
+  if (box.answers_late) return true;
+  if (box.idle.wait_for(lock, std::chrono::duration<double>(timeout_s),
+                        [&] { return box.pending_external <= 0; }))
+    return true;
+  box.answers_late = true;
+  return false;
 }
 
 }  // namespace vx::rt

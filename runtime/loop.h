@@ -4,7 +4,9 @@
 //
 // Outside work whose answer will be posted (an HTTP request) is counted, so the headless loop can
 // wait for it before a frame: under the simulated clock a request is answered at the next frame,
-// which keeps driver runs repeatable.
+// which keeps driver runs repeatable. The wait is bounded: once a frame has waited its time in
+// vain, the frames after it do not wait at all until every piece of outside work has answered,
+// so a peer that holds its answers costs one pause, not one per frame.
 #pragma once
 
 #include <functional>
@@ -25,5 +27,9 @@ void external_work_finished();
 
 // Blocks until no outside work is pending or timeout_s real seconds have passed; true when idle.
 bool wait_external_idle(double timeout_s);
+// A frame's wait: as wait_external_idle, except that a wait that runs out makes the answers
+// late, and while they are late (until no outside work is pending) it returns at once. False
+// only when this wait ran out.
+bool wait_external_answers(double timeout_s);
 
 }  // namespace vx::rt

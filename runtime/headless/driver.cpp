@@ -26,13 +26,16 @@ namespace {
 
 // ---- Simulated frames --------------------------------------------------------------------------
 
-constexpr double answer_wait_s = 5;  // how long a frame waits for outside answers (real time)
+// How long a frame waits for outside answers (real time). When that runs out the answers are
+// late, and the frames run without waiting until every one of them has come in.
+constexpr double answer_wait_s = 5;
 
 double advance_limit = max_advance_ms;
 
 void simulated_frame(double t) {
   set_loop_time_ms(t);
-  if (!wait_external_idle(answer_wait_s)) console("driver: an outside answer is late; the frame goes on without it");
+  if (!wait_external_answers(answer_wait_s))
+    console("driver: an outside answer is late; frames go on without waiting until it has come");
   run_frame(t);
 }
 

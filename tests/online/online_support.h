@@ -1,7 +1,8 @@
 // Shared by the online tests: the core fixture (temporary documents and config directories, the
 // simulated clock, the credential file), a real vexilon-server on loopback with a temporary
 // SQLite file, a direct HTTP client to look at what the server holds, and the start-up of the
-// parts the online services touch.
+// parts the online services touch. OnlineGameTest has the same on the whole game's fixture, with
+// pictures for every card and the driver's commands.
 #pragma once
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "../app/played_game.h"
 #include "../core/support.h"
 #include "../server/support.h"
 #include "craft/craft.h"
@@ -21,16 +23,17 @@
 
 namespace vx::test {
 
-class OnlineTest : public GameTest {
+template <class Base>
+class OnlineFixture : public Base {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    Base::SetUp();
     ::setenv("VX_SERVER_BIN", VX_SERVER_BIN, 0);
   }
 
   // The game's serverBaseAddress points at this loopback port.
   void use_port(unsigned short port) {
-    std::string file = config.path() + "/test-settings.json";
+    std::string file = this->config.path() + "/test-settings.json";
     std::ofstream(file) << rt::Json{{"serverBaseAddress",
                                      "http://127.0.0.1:" + std::to_string(port)}}.dump();
     rt::load_settings(file);
@@ -110,5 +113,8 @@ class OnlineTest : public GameTest {
   ServerProcess server;
   std::unique_ptr<HttpClient> client;
 };
+
+using OnlineTest = OnlineFixture<GameTest>;
+using OnlineGameTest = OnlineFixture<PlayedGame>;
 
 }  // namespace vx::test
