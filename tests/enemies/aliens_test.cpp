@@ -193,6 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         QuietCase{"conquest",
                   {"set main.addEnergyOnSec 1000000", "set main.energyNumberEver 5e24"},
                   "set main.energyNumberEver 4.9e24"},
+        QuietCase{"reset",
+                  {"set main.addEnergyOnSec 1000000", "set main.wasreset true"},
+                  "set main.wasreset false"},
         QuietCase{"subuniverse",
                   {"set main.addEnergyOnSec 1000000", "set global.switch_to_subuniverse true"},
                   "set global.switch_to_subuniverse false"}),
@@ -218,6 +221,17 @@ TEST_F(Aliens, ABombStealsAPercentAndHealsItsBossByTwo) {
   bomb = live("alien bomb").at(0);
   while (rt::exists(bomb)) advance(rt::frame_ms);
   EXPECT_DOUBLE_EQ(record(boss).hp, 1000000);
+}
+
+TEST_F(Aliens, NoBombIsThrownInTheMinuteAfterAReset) {
+  rt::Obj boss = held_boss();
+  main.wasreset = true;
+  launch_alien_bomb(boss);
+  launch_alien_bomb(nullptr);
+  EXPECT_TRUE(live("alien bomb").empty());
+  main.wasreset = false;
+  launch_alien_bomb(boss);
+  EXPECT_EQ(live("alien bomb").size(), 1u);
 }
 
 TEST_F(Aliens, ABombWhoseBossIsGoneLeavesOffTheTop) {

@@ -137,6 +137,10 @@ TEST_F(Model, DamageOverTimeKillsThroughTheAliensOwnHandler) {
   EXPECT_EQ(main.stars, 1);
   EXPECT_EQ(alien_combo, 1);
   EXPECT_EQ(count_named("star_flight"), 1);
+  advance(200 + 1000 + rt::frame_ms);  // it waits 200 ms, then flies to the star counter
+  rt::Json star = run("find star_flight");
+  EXPECT_NEAR(star["x"].get<double>(), 0.05 * W(), 1e-9);
+  EXPECT_NEAR(star["y"].get<double>(), 0.45 * VH(), 1e-9);
 }
 
 TEST_F(Model, ASliceHitsEveryEnemyOnEveryPointAndLeavesTheTouchToTheRest) {

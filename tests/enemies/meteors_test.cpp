@@ -118,6 +118,29 @@ TEST_F(Meteors, TheFirstMeteorExplainsItselfOnce) {
   EXPECT_TRUE(run("alerts")["alerts"].empty());
 }
 
+// A drop is counted at once; its picture flies to the counter in 1 s, shrinking to half, and is
+// gone 300 ms later.
+TEST_F(Meteors, ADropCountsAtOnceAndFliesToItsCounter) {
+  start_with({{"Energy per sec", "1000"}, {"aliendrop", "-1"}});  // 1..100 are below 165
+  rt::Obj meteor = live("meteor").at(0);
+  hold_still(meteor, 300, 400);
+  run("hit " + std::to_string(record(meteor).id));
+  double held = 0;
+  for (int pos = 1; pos <= 4; ++pos) held += craft_at(pos)->count;
+  EXPECT_EQ(held, 1);
+  rt::Json flight = run("find drop_flight");
+  ASSERT_EQ(flight["exists"], true);
+  EXPECT_DOUBLE_EQ(flight["x"].get<double>(), 300);
+  EXPECT_NEAR(flight["width"].get<double>(), 0.15 * W() * size_coeff, 1e-9);
+  advance(1000 + rt::frame_ms);
+  flight = run("find drop_flight");
+  EXPECT_NEAR(flight["x"].get<double>(), 0.05 * W(), 1e-9);
+  EXPECT_NEAR(flight["y"].get<double>(), 0.51 * VH(), 1e-9);
+  EXPECT_NEAR(flight["width"].get<double>(), 0.075 * W() * size_coeff, 1e-9);
+  advance(300 + rt::frame_ms);
+  EXPECT_EQ(run("find drop_flight")["exists"], false);
+}
+
 struct DropCase {
   const char* aliendrop;
   double share_min, share_max;  // of the meteors hit
