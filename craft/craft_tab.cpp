@@ -162,7 +162,7 @@ struct CraftCard {
   bool pressed = false;   // marked by a press, cleared by the release or the end of a hold
   int press = 0;          // number of the latest press; a hold of an older one stops
   int finger = 0;         // the touch that pressed
-  bool repeated = false;  // the hold has crafted: the release crafts nothing more
+  bool repeated = false;  // the hold has crafted: its counts are written when it ends
 };
 using CardRef = std::weak_ptr<CraftCard>;
 
@@ -233,16 +233,20 @@ void stop_hold(CraftCard& c) {
   end_hold(c);
 }
 
-// One step of repeated crafting: it looks at the button before it crafts, so nothing is crafted
-// once the finger is gone, and it ends at the first craft the ingredients do not allow.
+// One step of repeated crafting. It crafts before it looks at the button, so the step that
+// finds the press over still crafts once; then it goes on while the finger stays on the button
+// and ends at the first craft the ingredients do not allow, or when the page gave way.
 void repeat_step(const CardRef& ref, CraftItem* item, int press) {
   std::shared_ptr<CraftCard> c = ref.lock();
-  if (!c || !rt::exists(c->card)) return save_recipe_counts(*item);  // the page gave way
-  if (c->press != press) return;  // released: the release has saved
-  if (!still_held(*c)) return stop_hold(*c);
+  if (!c || !rt::exists(c->card)) return save_recipe_counts(*item);
   c->repeated = true;
-  if (!craft_from(*c, CountSaving::later)) return stop_hold(*c);
-  rt::after(repeat_ms, [ref, item, press] { repeat_step(ref, item, press); });
+  bool crafted = craft_from(*c, CountSaving::later);
+  if (crafted && c->press == press && still_held(*c)) {
+    rt::after(repeat_ms, [ref, item, press] { repeat_step(ref, item, press); });
+    return;
+  }
+  save_recipe_counts(*item);
+  if (c->press == press) end_hold(*c);  // a later press has its own hold
 }
 
 void press_craft(const CardRef& ref, int finger) {
@@ -255,17 +259,22 @@ void press_craft(const CardRef& ref, int finger) {
   if (craft_locked(*c->item)) return;  // the release explains why
   relabel(c->craft, selectLang({" Стоп", " Stop craft"}), c->label_font);
   CraftItem* item = c->item;
-  rt::after(hold_to_repeat_ms, [ref, item, press] { repeat_step(ref, item, press); });
+  // Repeating starts only when the button is still held 500 ms after the press.
+  rt::after(hold_to_repeat_ms, [ref, item, press] {
+    std::shared_ptr<CraftCard> card = ref.lock();
+    if (card && rt::exists(card->card) && card->press == press && still_held(*card))
+      repeat_step(ref, item, press);
+  });
 }
 
-// A release on the button: a tap crafts once; a hold has crafted already.
+// A release on the button crafts once, after a tap as after a hold; a step of the hold still due
+// crafts once more and ends it.
 void release_craft(CraftCard& c) {
-  bool held = c.repeated;
-  ++c.press;  // a step still due belongs to the press that ended
+  ++c.press;
   stop_hold(c);
   c.repeated = false;
   if (craft_locked(*c.item)) return explain_lock(*c.item);
-  if (!held) craft_from(c, CountSaving::now);
+  craft_from(c, CountSaving::now);
 }
 
 void add_craft_button(CraftCard& c, const ButtonLook& look, const CardRef& ref) {

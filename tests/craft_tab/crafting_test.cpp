@@ -1,6 +1,7 @@
-// Crafting from the cards: a tap crafts once, a hold crafts from 500 ms every 100 ms while the
-// finger stays on the button, the level-4 items wait for their achievements, and Launch takes
-// one item and sets off its effect. A hold whose finger slides off, or whose card goes, stops.
+// Crafting from the cards: a tap crafts once on release; a hold crafts at 500 ms and every 100 ms
+// while the finger stays on the button, once more on release and once more at the step that
+// finds the press over; the level-4 items wait for their achievements, and Launch takes one item
+// and sets off its effect. A hold whose finger slides off, or whose card goes, stops.
 // A scheme card starts and pauses the planets' factories of its item.
 #include "craft_tab_support.h"
 
@@ -64,10 +65,11 @@ TEST_F(Crafting, HoldingTheButtonCraftsFrom500MsEvery100MsWhileTheMaterialsLast)
     double hold_ms, crafts_worth, crafted;
   };
   const Case cases[] = {
-      {700, 10, 3},  // at 500, 600 and 700 ms; nothing more once the finger is lifted
-      {700, 2, 2},   // the first shortage ends the hold
-      {400, 10, 1},  // a short press is a tap: one craft on release
-      {2000, 100, 16},
+      {700, 3, 3},     // at 500, 600 and 700 ms; the release and the next step find too little
+      {700, 10, 5},    // at 500, 600, 700 ms, on release and at the step that finds it over
+      {700, 2, 2},     // the first shortage ends the hold
+      {400, 10, 1},    // a short press is a tap: one craft on release
+      {2000, 100, 18},
   };
   start();
   open_category(3);
@@ -75,8 +77,9 @@ TEST_F(Crafting, HoldingTheButtonCraftsFrom500MsEvery100MsWhileTheMaterialsLast)
     SCOPED_TRACE(c.hold_ms);
     materials_for(c.crafts_worth);
     hold("craft/13/craft", c.hold_ms);
+    settle(1000);
     EXPECT_EQ(FT1->count, c.crafted);
-    settle(1000);  // nothing comes after the release
+    settle(1000);  // nothing comes after the step that found the press over
     EXPECT_EQ(FT1->count, c.crafted);
     EXPECT_EQ(PY->count, 24 * (c.crafts_worth - c.crafted));
     EXPECT_EQ(doc("craft_35"), number_text(c.crafted));
@@ -94,7 +97,9 @@ TEST_F(Crafting, TheLabelSaysStopWhileTheButtonIsHeld) {
   EXPECT_EQ(FT1->count, 1);
   touch("ended", at);
   EXPECT_EQ(label_of("craft/13/craft"), " Craft");
-  EXPECT_EQ(FT1->count, 1);
+  EXPECT_EQ(FT1->count, 2);  // the release crafts once
+  settle(1000);
+  EXPECT_EQ(FT1->count, 3);  // and the step still due once more
 }
 
 TEST_F(Crafting, AFingerThatSlidesOffTheButtonStopsTheHold) {
@@ -108,7 +113,7 @@ TEST_F(Crafting, AFingerThatSlidesOffTheButtonStopsTheHold) {
   touch("moved", {at.x - 30, at.y});
   touch("moved", {at.x - 60, at.y - 200});
   settle(1000);
-  EXPECT_EQ(FT1->count, crafted);  // the next step finds the finger gone before it crafts
+  EXPECT_EQ(FT1->count, crafted + 1);  // the next step crafts, then finds the finger gone
   double stopped = FT1->count;
   EXPECT_EQ(label_of("craft/13/craft"), " Craft");
   touch("ended", {at.x - 60, at.y - 200});
@@ -173,7 +178,8 @@ TEST_F(Crafting, LevelFourItemsWaitForTheirAchievements) {
     // With the achievement the same hold crafts.
     main.*c.achievement = true;
     hold(button, 700);
-    EXPECT_EQ((*c.item)->count, 3);
+    settle(500);
+    EXPECT_EQ((*c.item)->count, 5);
     EXPECT_TRUE(rt::open_alerts().empty());
   }
 }
