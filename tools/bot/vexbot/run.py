@@ -1,0 +1,210 @@
+"""One run of the bot: a fresh folder with the documents, a local vexilon-server on a free
+loopback port with its SQLite file, the game, and the stages played one after another."""
+
+import json
+import os
+import random
+import shutil
+import sys
+import tempfile
+import time
+import traceback
+
+from . import catalogue, stages
+from .brain import Brain
+from .chaos import Chaos, Restarted
+from .game import Game, GameError
+from .player import Player, StageFailed
+from .report import Report, clock_text, conquest_percent
+from .server import Server
+
+STALL_MS = 3600 * 1000  # a stage with no progress for a simulated hour has stalled
+
+# The alerts the bot expects, by title and the start of the message, and the button it
+# presses (1-based); the stages check that the ones they are about came.
+ALERT_RULES = {(title, ""): 1 for title in (
+    "Laboratory", "Craft", "Factory", "Meteorites", "Aliens", "Separatists", "Autofire",
+    "flagman", "rating", "The end", "!", "Welcome back", "Offline bonus", "ok", "error",
+    "Error", "Hack", "Oups", "ship", "succes!")}
+ALERT_RULES[("Rate me", "")] = 2           # "No"
+ALERT_RULES[("Realy?", "")] = lambda a: len(a["buttons"])  # No, Cancel
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.rng = random.Random(args.seed)
+        self.folder = args.work or tempfile.mkdtemp(prefix="vexbot-")
+        os.makedirs(self.folder, exist_ok=True)
+        self.docs = os.path.join(self.folder, "documents")
+        shutil.rmtree(self.docs, ignore_errors=True)
+        self.env = dict(os.environ)
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)  # the password goes to a file of its own
+        self.env["XDG_CONFIG_HOME"] = os.path.join(self.folder, "config")
+        self.report = Report(args.out)
+        self.server = Server(os.path.join(args.build, "bin", "vexilon-server"), self.folder,
+                             self.env)
+        self.settings = os.path.join(self.folder, "settings.json")
+        self.game = None
+        self.first_cycle_id = None
+        self.account = None
+
+    # ---- the run ----------------------------------------------------------------------------
+
+    def main(self):
+        self.server.start()
+        settings = {"serverBaseAddress": self.server.address}
+        if self.args.universe:
+            settings["testUniverseSize"] = self.args.universe
+        with open(self.settings, "w") as f:
+            json.dump(settings, f)
+        self.game = Game(os.path.join(self.args.build, "bin", "vexilon"), self.docs,
+                         seed=self.args.seed, wall_clock=1750000000, settings=self.settings,
+                         log_path=os.path.join(self.folder, "game.log"), env=self.env)
+        self.player = Player(self.game, self.rng, ALERT_RULES)
+        self.brain = Brain(self.game, self.player, self.report)
+        self.chaos = Chaos(self.rng, *self.args.kill_every, self.report)
+        self.game.before_advance = self.maybe_kill
+        failed = None
+        self.game.start()
+        try:
+            for stage_class in stages.STAGES:
+                if stage_class.ci_only and not self.args.ci:
+                    continue
+                self.play_stage(stage_class(self))
+            self.game.stop()
+        except (StageFailed, GameError) as e:
+            failed = e
+            self.print_last_state(e)
+        finally:
+            self.server.stop()
+            if self.game.running:
+                self.game.kill()
+        summary = self.write_summary(failed)
+        return 0 if failed is None else 1
+
+    def play_stage(self, stage):
+        if stage.name == "careless player" or not self.args.kill_every[1]:
+            self.chaos.stop()
+        elif not self.chaos.on and self.args.kills:
+            self.chaos.start(self.game.sim_ms)
+        while True:
+            try:
+                did = stage.play()
+                break
+            except Restarted:
+                self.brain.after_restart()
+            except stages.Absent as why:
+                self.report.stage_absent(stage.name, self.game.sim_ms, str(why))
+                return
+        s = self.brain.look()
+        self.report.stage_done(stage.name, self.game.sim_ms, self.cpu(), s, did)
+
+    def until(self, goal, what, progress=None, limit_ms=None):
+        """Plays rounds until goal(state) holds. Fails when `progress(state)` (by default the
+        energy ever earned) stands still for a simulated hour, or after limit_ms."""
+        progress = progress or (lambda s: s["energyNumberEver"])
+        started = self.game.sim_ms
+        s = self.brain.look()
+        last, last_ms = progress(s), self.game.sim_ms
+        while not goal(s):
+            try:
+                self.brain.round()
+            except Restarted:
+                self.brain.after_restart()
+            s = self.brain.state or self.brain.look()
+            now = progress(s)
+            if now != last:
+                last, last_ms = now, self.game.sim_ms
+            elif self.game.sim_ms - last_ms > STALL_MS:
+                raise StageFailed(f"stalled: no progress towards {what} for a simulated hour")
+            if limit_ms and self.game.sim_ms - started > limit_ms:
+                raise StageFailed(f"{what}: not within {limit_ms / 1000:.0f} simulated seconds")
+        return s
+
+    def maybe_kill(self, ms):
+        if self.chaos.due(self.game, ms):
+            self.chaos.kill_and_restart(self.game, self.player)
+
+    def saw_alert(self, title, message_start):
+        for _, t, m in self.player.seen_alerts:
+            if t == title and m.startswith(message_start):
+                return
+        raise StageFailed(f"the alert {title!r} ({message_start}) never came")
+
+    # ---- crafting as a player -----------------------------------------------------------------
+
+    def crafted_total(self, pos):
+        return self.report.crafted.get(catalogue.ITEMS[pos][1], 0)
+
+    def craft_item(self, pos, n):
+        """Crafts n of the item from what is held, every missing ingredient first, all from the
+        item's scheme page. The factories take ingredients meanwhile, so a plan that runs
+        short is made again. False when the ingredients are not there."""
+        goal = None
+        for _ in range(5):
+            s = self.brain.look()
+            have = {p: s["crafttable"][p - 1]["count"] for p in range(1, 59)}
+            goal = have[pos] + n if goal is None else goal
+            if have[pos] >= goal:
+                return True
+            plan = catalogue.craft_order(pos, goal, have)
+            if plan is None:
+                return False
+            self.player.open_scheme(pos)
+            for part, times in plan:
+                made = self.player.craft(part, int(times))
+                self.report.count(self.report.crafted, catalogue.ITEMS[part][1], made)
+                if made < times:
+                    break
+        raise StageFailed(f"five plans to craft {catalogue.ITEMS[pos][1]} ran short")
+
+    # ---- reporting ----------------------------------------------------------------------------
+
+    def cpu(self):
+        """CPU seconds of the game so far, the run in progress included."""
+        total = self.game.cpu_seconds
+        if self.game.running:
+            with open(f"/proc/{self.game.proc.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return total
+
+    def print_last_state(self, error):
+        print(f"FAILED at {clock_text(self.game.sim_ms)}: {error}", file=sys.stderr)
+        s = self.brain.state
+        if s:
+            shown = {k: s[k] for k in ("energyNumber", "energyNumberEver", "addEnergyOnSec",
+                                       "stars", "winboss", "timeacsrate", "aliendamage")}
+            print(f"last state: {shown}, conquest {conquest_percent(s):.6f} %", file=sys.stderr)
+            print(f"ships {s['t_ships']}\nlab {s['t_ups']}\nplanets {s['t_planets']}\n"
+                  f"buildings {s['t_planets_fact']}", file=sys.stderr)
+            print("craft counts " + str({c['name']: c['count'] for c in s['crafttable']
+                                          if c['count']}), file=sys.stderr)
+        if self.game.running:
+            try:
+                print(f"open tab {self.game.get('global.open_tab')}, alerts {self.game.alerts()}",
+                      file=sys.stderr)
+                print(f"enemies {self.game.enemies()[:10]}", file=sys.stderr)
+            except GameError:
+                pass
+        print("last commands:\n  " + "\n  ".join(self.game.last_lines), file=sys.stderr)
+        if not isinstance(error, StageFailed):
+            traceback.print_exc()
+
+    def write_summary(self, failed):
+        extra = {"mode": "ci" if self.args.ci else "full", "seed": self.args.seed,
+                 "universe_size": self.brain.state["universSize"] if self.brain.state else None,
+                 "sim_s": round(self.game.sim_ms / 1000, 1), "game_cpu_s": round(self.cpu(), 2),
+                 "game_starts": self.game.starts, "sigkills": self.chaos.kills,
+                 "server_starts": self.server.starts, "driver_commands": self.game.commands,
+                 "requests": self.server.request_counts(),
+                 "bot": {"hits": self.player.hits, "slices": self.player.slices},
+                 "failed": str(failed) if failed else None}
+        if self.game.sim_ms and extra["game_cpu_s"]:
+            extra["real_time_factor"] = round(self.game.sim_ms / 1000 / extra["game_cpu_s"], 1)
+        summary = self.report.write(self.args.name, extra)
+        print(f"summary: {os.path.join(self.args.out, self.args.name)}.json and .png; "
+              f"simulated {clock_text(self.game.sim_ms)}, game CPU {extra['game_cpu_s']} s, "
+              f"{self.chaos.kills} SIGKILLs")
+        return summary
