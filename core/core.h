@@ -5,7 +5,8 @@
 // - The core includes only the runtime. Where it must tell a folder above it something (the
 //   income clock the screen), it takes listeners that the composition root (app/) gives it.
 // - Everything runs on the runtime's single event thread; nothing here locks.
-// - The save store has no cache: every read and write goes to its document.
+// - The save store has no cache: every read and write goes to its document (coalesce_saves holds
+//   writes back only while its one call runs).
 // - Texts shown to the player come in Russian/English pairs picked by `language`.
 #pragma once
 
@@ -50,8 +51,13 @@ std::optional<double> loadData(std::string_view key);
 // The document as text (an existing empty document gives the empty text).
 std::optional<std::string> loadData(std::string_view key, AsText);
 // Writes the value's text; a missing value writes nothing and logs "error save KEY". A document
-// that cannot be written keeps its old content, with one console line until a write succeeds.
+// that cannot be written keeps its old content, with one console line until a write succeeds. A
+// document that already holds the text is left as it is.
 void saveData(std::string_view key, const SaveValue& value);
+// Runs `saves` with the documents it saves held back, then writes each of them once, with its
+// last value, in the order they were first saved; reads meanwhile see the held values. A load's
+// reset and its record save most documents twice.
+void coalesce_saves(const std::function<void()>& saves);
 // The numeric read of a document's text: optional sign, digits, fraction, exponent, white space
 // around; anything else (hexadecimal, inf, nan, trailing garbage, empty) is none.
 std::optional<double> parse_number(std::string_view text);

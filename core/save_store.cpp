@@ -2,11 +2,18 @@
 //
 // Documents live in the runtime's documents directory; every write there replaces the document
 // crash-safely (a temporary file renamed over it), so a run killed in the middle of an autosave
-// leaves each document with its old or its new value, never an empty or partial one.
+// leaves each document with its old or its new value, never an empty or partial one. Replacing a
+// file costs the file system many times what reading it does, so a document that already holds
+// the text is not written again.
+//
+// Owns the documents that coalesce_saves holds back while its call runs.
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/core.h"
 #include "runtime/console.h"
@@ -58,6 +65,31 @@ double c_locale_strtod(const std::string& text) {
   return strtod_l(text.c_str(), nullptr, c_locale);
 }
 
+// Documents saved inside coalesce_saves, in the order first saved, and where each one stands.
+struct HeldSaves {
+  std::vector<std::pair<std::string, std::string>> documents;
+  std::unordered_map<std::string, size_t> index;
+};
+std::optional<HeldSaves> held;
+
+const std::string* held_text(std::string_view key) {
+  if (!held) return nullptr;
+  auto it = held->index.find(std::string(key));
+  return it == held->index.end() ? nullptr : &held->documents[it->second].second;
+}
+
+void hold(std::string_view key, const std::string& text) {
+  auto [it, fresh] = held->index.try_emplace(std::string(key), held->documents.size());
+  if (fresh) held->documents.emplace_back(key, text);
+  else held->documents[it->second].second = text;
+}
+
+// A document that cannot be written keeps its value in `main` only; the runtime says so on the
+// console once, and the next save point tries again.
+void write(std::string_view key, const std::string& text) {
+  if (!rt::document_holds(key, text)) rt::write_document(key, text);
+}
+
 }  // namespace
 
 SaveValue::SaveValue(double number) : text(number_text(number)) {}
@@ -73,6 +105,7 @@ std::optional<double> parse_number(std::string_view text) {
 }
 
 std::optional<std::string> loadDataUnsafe(std::string_view key) {
+  if (const std::string* text = held_text(key)) return *text;
   return rt::read_document(key);
 }
 
@@ -95,9 +128,21 @@ void saveData(std::string_view key, const SaveValue& value) {
     rt::console("error save " + std::string(key));
     return;
   }
-  // A document that cannot be written keeps its value in `main` only; the runtime says so on the
-  // console once, and the next save point tries again.
-  rt::write_document(key, *value.text);
+  if (held) return hold(key, *value.text);
+  write(key, *value.text);
+}
+
+void coalesce_saves(const std::function<void()>& saves) {
+  if (held) return saves();  // the outer call writes them
+  held.emplace();
+  struct WriteHeld {
+    ~WriteHeld() {
+      HeldSaves documents = std::move(*held);
+      held.reset();
+      for (const auto& [key, text] : documents.documents) write(key, text);
+    }
+  } write_held;
+  saves();
 }
 
 }  // namespace vx

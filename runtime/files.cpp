@@ -191,6 +191,12 @@ bool document_exists(std::string_view name) {
   return is_plain_name(name) && ::lstat(document_path(name).c_str(), &st) == 0;
 }
 
+bool document_holds(std::string_view name, std::string_view content) {
+  if (!is_plain_name(name)) return false;
+  std::optional<std::string> held = read_regular(document_path(name), O_NOFOLLOW, nullptr);
+  return held && *held == content;
+}
+
 bool write_document(std::string_view name, std::string_view content) {
   if (!is_plain_name(name)) return false;
   bool written = write_file_atomic(document_path(name), content);

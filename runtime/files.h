@@ -35,6 +35,9 @@ const std::string& documents_dir();
 std::optional<std::string> read_document(std::string_view name);
 // Whether anything (a regular file or not, a dangling link included) holds the name.
 bool document_exists(std::string_view name);
+// Whether the document is a regular file that holds exactly this content. Quiet: a document
+// that cannot be read simply does not hold it.
+bool document_holds(std::string_view name, std::string_view content);
 // Replaces a document's content crash-safely. False when it cannot be written (nothing else),
 // with errno saying why.
 bool write_document(std::string_view name, std::string_view content);

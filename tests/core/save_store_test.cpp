@@ -2,6 +2,7 @@
 // values, bad documents, documents that are no regular file and a directory that cannot be
 // written.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -41,6 +42,52 @@ TEST_F(SaveStore, WritesTheStoredFormOfEachValue) {
     saveData(c.key, c.value);
     EXPECT_EQ(doc(c.key), c.stored) << c.key;
   }
+}
+
+// The file that holds a document: a write replaces it by another one.
+ino_t file_of(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(SaveStore, ADocumentThatHoldsTheTextIsNotWrittenAgain) {
+  std::string path = docs.path() + "/stars";
+  saveData("stars", 5);
+  ino_t first = file_of(path);
+  saveData("stars", 5);
+  EXPECT_EQ(file_of(path), first);
+  saveData("stars", 6);
+  EXPECT_NE(file_of(path), first);
+  EXPECT_EQ(doc("stars"), "6");
+  // A link in the document's place is no document that holds the text: it is replaced.
+  test::TempDir outside;
+  std::ofstream(outside.path() + "/seven") << "7";
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(outside.path() + "/seven", path);
+  saveData("stars", 7);
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(doc("stars"), "7");
+}
+
+TEST_F(SaveStore, CoalescedSavesWriteEachDocumentOnceWithItsLastValue) {
+  put("stars", "1");
+  put("seconds", "9");
+  ino_t seconds_file = file_of(docs.path() + "/seconds");
+  coalesce_saves([&] {
+    saveData("stars", 2);
+    saveData("seconds", 0);
+    EXPECT_EQ(doc("stars"), "1") << "held back while the call runs";
+    EXPECT_EQ(loadData("stars"), 2) << "reads see what was saved";
+    coalesce_saves([] { saveData("stars", 3); });
+    EXPECT_EQ(doc("stars"), "1") << "the outer call writes";
+    saveData("seconds", 9);
+    saveData("energyNumber", 4);
+  });
+  EXPECT_EQ(doc("stars"), "3");
+  EXPECT_EQ(doc("energyNumber"), "4");
+  EXPECT_EQ(file_of(docs.path() + "/seconds"), seconds_file) << "back at its value: not written";
+  saveData("stars", 8);
+  EXPECT_EQ(doc("stars"), "8") << "saves outside the call write at once";
 }
 
 TEST_F(SaveStore, MissingValueWritesNothingAndKeepsTheOldDocument) {
