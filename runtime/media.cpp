@@ -116,7 +116,31 @@ int text_width(TTF_Font* f, const std::string& s) {
   return w;
 }
 
-// Greedy word wrap of one paragraph; a word longer than the width stays on its own line.
+// The bytes of the first `chars` characters of a UTF-8 text.
+size_t utf8_bytes(const std::string& s, int chars) {
+  size_t i = 0;
+  for (int c = 0; c < chars && i < s.size(); ++c) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  }
+  return i;
+}
+
+// A word wider than the width fills lines of its own, broken between two characters where it
+// reaches the width (one character a line at the least); what is left of it stays in `word`. So
+// no line is wider than the width, and no text's picture grows with one long word.
+void break_long_word(TTF_Font* f, std::string& word, double wrap, TextLayout& out) {
+  while (text_width(f, word) > wrap) {
+    int extent = 0, count = 0;
+    TTF_MeasureUTF8(f, word.c_str(), static_cast<int>(wrap), &extent, &count);
+    size_t cut = utf8_bytes(word, std::max(count, 1));
+    if (cut >= word.size()) return;
+    out.lines.push_back(word.substr(0, cut));
+    word.erase(0, cut);
+  }
+}
+
+// Greedy word wrap of one paragraph.
 void wrap_paragraph(TTF_Font* f, const std::string& para, double wrap, TextLayout& out) {
   std::string line;
   size_t pos = 0;
@@ -125,8 +149,9 @@ void wrap_paragraph(TTF_Font* f, const std::string& para, double wrap, TextLayou
     if (space == std::string::npos) space = para.size();
     std::string word = para.substr(pos, space - pos);
     std::string candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && text_width(f, candidate) > wrap) {
-      out.lines.push_back(line);
+    if (line.empty() || text_width(f, candidate) > wrap) {
+      if (!line.empty()) out.lines.push_back(line);
+      break_long_word(f, word, wrap, out);
       line = word;
     } else {
       line = candidate;

@@ -109,6 +109,15 @@ TEST_F(Display, TextsAreMeasuredInBothScriptsAndWrap) {
   Obj wrapped = new_text({"one two three four five six", 0, 0, 24, TextStyle::regular, Align::left, 100, false, nullptr});
   EXPECT_LE(wrapped->width, 100);
   EXPECT_GE(wrapped->height, 3 * latin->height - 1);
+  // A word wider than the width is broken between characters, Cyrillic ones whole.
+  std::string long_word(60, 'w');
+  for (int i = 0; i < 20; ++i) long_word += "ё";
+  Obj broken = new_text(
+      {"a " + long_word + " b", 0, 0, 24, TextStyle::regular, Align::left, 100, false, nullptr});
+  EXPECT_LE(broken->width, 100);
+  EXPECT_GE(broken->height, 10 * latin->height);
+  for (const std::string& line : layout_text(long_word, 24, TextStyle::regular, 100).lines)
+    EXPECT_NE(static_cast<unsigned char>(line.front()) & 0xC0, 0x80) << "a cut character";
   double before = latin->width;
   latin->setText("Energy: 100000");
   EXPECT_GT(latin->width, before);
