@@ -1,12 +1,14 @@
 // Owns `main` and its globals, and reads them from the save store at start-up: the scalar keys,
 // the indexed families (load_parameters) and the game cycle id.
 #include <algorithm>
+#include <cmath>
 
 #include "core/core.h"
 #include "runtime/console.h"
 #include "runtime/credentials.h"
 #include "runtime/device.h"
 #include "runtime/random.h"
+#include "runtime/settings.h"
 #include "runtime/system.h"
 
 namespace vx {
@@ -96,6 +98,13 @@ void ensure_game_cycle_id() {
   saveData(key, main.game_cycle_id);
 }
 
+// The universe of a short test cycle (a test setting the headless driver alone honours); a
+// value that is not a positive number leaves the game's own.
+void take_test_universe_size() {
+  std::optional<double> size = parse_number(rt::settings().testUniverseSize);
+  if (size && *size > 0 && std::isfinite(*size)) main.universSize = *size;
+}
+
 }  // namespace
 
 void load_game_state() {
@@ -103,6 +112,7 @@ void load_game_state() {
   load_flags();
   load_texts();
   ensure_game_cycle_id();
+  take_test_universe_size();
 }
 
 void load_parameters() {

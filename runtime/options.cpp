@@ -126,6 +126,7 @@ std::string apply_service_options(const RunOptions& o) {
   std::string docs_error = init_documents_dir(o.data);
   if (!docs_error.empty()) return docs_error;
   load_settings(o.settings);
+  if (!o.headless) forget_test_settings();
   if (o.seed) seed_random(*o.seed);
   if (!o.locale.empty()) set_preferred_language_from_locale(o.locale);
   else if (o.headless) set_preferred_language_from_locale("en_US");

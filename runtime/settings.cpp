@@ -23,6 +23,7 @@ constexpr SettingField setting_fields[] = {
     {"googlePlayPage", &Settings::googlePlayPage},
     {"appStorePage", &Settings::appStorePage},
     {"resumeBonusTitle", &Settings::resumeBonusTitle},
+    {"testUniverseSize", &Settings::testUniverseSize},
 };
 
 Settings& current() {
@@ -33,6 +34,8 @@ Settings& current() {
 }  // namespace
 
 const Settings& settings() { return current(); }
+
+void forget_test_settings() { current().testUniverseSize.clear(); }
 
 Settings parse_settings(const std::string& json_text, const std::string& source) {
   Settings result;

@@ -24,6 +24,9 @@ struct Settings {
   std::string googlePlayPage = "https://play.google.com/store/apps/details?id=com.vexilon.game";
   std::string appStorePage = "https://apps.apple.com/app/vexilon";
   std::string resumeBonusTitle = "Offline bonus";  // title of the bonus alert on resume
+  // Test settings: only the headless driver honours them (forget_test_settings), so no
+  // player's game can pick one up from a settings file.
+  std::string testUniverseSize;  // a number: the energy that conquers the universe; empty: the game's
 };
 
 const Settings& settings();
@@ -31,6 +34,9 @@ const Settings& settings();
 // Reads the settings: file when not empty, else the config directory's settings.json when it
 // exists, else the defaults. A missing --settings file is reported like a malformed one.
 void load_settings(const std::string& file = "");
+
+// Drops the test settings: every run but the headless driver's does.
+void forget_test_settings();
 
 // The settings a file holds over the defaults; console lines for what is malformed.
 Settings parse_settings(const std::string& json_text, const std::string& source);
