@@ -56,12 +56,14 @@ void run_startup() {
   // 4. A fresh game state (the reset above made it); new-year mode for the whole run.
   new_year = is_new_year(rt::day_of_year());
   take_first_orientation_flag();
-  // 5. The chat bar (online/) joins here, before the power caption.
+  // 5. The chat bar and the power caption live in the overlay layer: they follow the layers
+  //    (step 8).
   // 6, 7. The saved game.
   load_game_state();
   load_parameters();
-  // 8. Display layers. The power caption (step 5) lives in the overlay layer, so it follows them.
+  // 8. Display layers, then the chat bar and the power caption of step 5 in the overlay layer.
   create_layers();
+  create_chat_panel();
   create_power_caption();
   // 9. The power caption's refresh.
   start_power_caption_refresh();
@@ -106,13 +108,16 @@ void run_startup() {
   register_lab_cards();  // the laboratory button's tab
   register_craft_cards();  // the craft button's tabs
   register_achievement_cards();  // the clan window's achievements tab
+  register_clan_cards();  // the clan button's window
+  connect_chat_button();  // the chat button switches the chat panel's modes
   // 20. The planet mining and factory loops, then the turret loop (craft/) joins here.
   start_planet_loops();
   // 21. The rate-me check.
   tryToRateMe();
   // 22. The touch counter.
   register_touch_counter();
-  // 23. The chat refresh (online/) joins here.
+  // 23. The chat refresh.
+  start_chat_refresh();
   // 24. The online refresh (online/) joins here.
   // 25. Orientation handling.
   start_orientation_handling();

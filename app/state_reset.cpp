@@ -47,6 +47,7 @@ void reset_all_state() {
   reset_aliens();
   // online/
   reset_dark_matter();
+  reset_chat_panel();
 }
 
 }  // namespace vx

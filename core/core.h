@@ -111,6 +111,8 @@ std::span<const FamilyKey> family_keys();
 inline constexpr const char* ostime_key = "ostime";
 // The alien combo, which mirrors no field of `main` either: the alien waves keep it beside.
 inline constexpr const char* comboaliens_key = "comboaliens";
+// The day of the year a promo code last succeeded, as three digits: the promo codes read it.
+inline constexpr const char* lasttimeusedpromo_key = "lasttimeusedpromo";
 
 // The table's answers, so that no call site spells a key: the key of a number field, of a flag,
 // and the family of a per-number list. A field the table does not hold is a programming error

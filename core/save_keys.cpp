@@ -85,7 +85,7 @@ const TextKey text_table[] = {
     {"login", &Main::login},
     {"pass", &Main::pass, true},
     // Day of the year as three digits, read by the promo codes.
-    {"lasttimeusedpromo"},
+    {lasttimeusedpromo_key},
 };
 
 double zero(int) { return 0; }

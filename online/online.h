@@ -1,5 +1,6 @@
 // Online services: the server protocol and the online refresh, accounts, the server save table,
-// dark energy and finished game cycles, the window cards.
+// dark energy and finished game cycles, the window cards, clans and the clan window, the chat
+// and ratings panel, promo codes and gifts.
 //
 // Design decisions:
 // - Every request is one asynchronous form-encoded POST through the runtime's HTTP client; its
@@ -55,6 +56,11 @@ std::optional<Account> account_of(const std::optional<std::string>& login,
                                   const std::optional<std::string>& password);
 // The fields "login" and "pass" that lead most requests.
 FormFields account_fields(const Account& account);
+// Sends the account's "login" and "pass" followed by `extra`; nothing, and false, unless both
+// login and password are given.
+bool send_account_request(const std::optional<std::string>& login,
+                          const std::optional<std::string>& password, std::string_view path,
+                          FormFields extra, AnswerHandler on_answer);
 
 // A number answer: the text read as a finite decimal number, else none.
 std::optional<double> answer_number(const std::string& text);
@@ -72,6 +78,8 @@ struct ClanRecord {
   std::string leader;
 };
 std::optional<ClanRecord> parse_clan_record(const std::string& text);
+// The first max_bytes of a text, less a character that the cut broke in two.
+std::string utf8_prefix(std::string_view text, size_t max_bytes);
 
 // An alert of the online services: the title, one message by the language and "OK".
 void online_alert(const std::string& title, const TextPair& message);
@@ -89,7 +97,8 @@ extern const TextPair try_create_clan_not_responding;
 extern const TextPair try_join_clan_not_responding;
 extern const TextPair tryToLeaveClan_not_responding;
 
-// One refresh of the online state: the achievement sync and the dark energy read, sent at once.
+// One refresh of the online state: the achievement sync, the dark energy read, the clan state
+// read and the clan goods read, sent at once.
 void refresh_online_state();
 // Start-up: a refresh 500 ms from now if logged in, then every 60 s while logged in at the
 // tick, its reads 1, 2, ... seconds after it.
@@ -195,5 +204,106 @@ void add_window_button(WindowCard& card, const std::string& label, double bar_ms
                        std::function<void()> on_snap_back = nullptr);
 // The status line shows text() now and every 500 ms for as long as the card exists.
 void show_window_status(const WindowCard& card, std::function<std::string()> text);
+
+// ---------------------------------------------------------------------------------------------
+// Clans (clans.cpp)
+
+// The clan name `main.clan` holds, none while it is false or absent.
+std::optional<std::string> clan_name();
+bool is_clan_leader();  // `main.clanLider` is true
+
+// The online refresh's clan state read: the player's clan record, then the leader check.
+void loadClanState(const std::optional<std::string>& login,
+                   const std::optional<std::string>& password);
+// The record of the clan called `name`; "no" shows "Wrong clan name.".
+using ClanRecordHandler = std::function<void(const ClanRecord& record)>;
+void loadClanNameState(const std::optional<std::string>& login,
+                       const std::optional<std::string>& password,
+                       const std::optional<std::string>& name, ClanRecordHandler on_record);
+void loadClanAmILider(const std::optional<std::string>& login,
+                      const std::optional<std::string>& password);
+
+// Founds the clan; the founder then joins it like any player, paying its fee.
+void createClan(const std::optional<std::string>& name);
+// Asks for the clan's entry fee and, once paid for, joins; `label` (the join card's) reads
+// "Leave clan" after the join when it still exists.
+void tryToJoinClan(const std::optional<std::string>& name, rt::Obj label = nullptr);
+// Leaves the clan, or disbands it when the player leads it; `label` then reads "Join clan".
+void tryToLeaveClan(rt::Obj label = nullptr);
+
+// The clan goods: 1 Start energy, 2 Start supply, 3 Assistant. Their levels are
+// `main.clanGoodStartPower`, `main.clanGoodStartSupply` and `main.clanGoodLongTap`.
+inline constexpr int clan_goods_total = 3;
+std::optional<double>& clan_good_level(int good);
+// Buys the next level of a good for 10^level dark energy, after a confirmation.
+void tryToUpgradeClanGood(int good);
+// The goods' levels: read into `main` on the online refresh, written after a purchase.
+void loadClanSave(const std::optional<std::string>& login,
+                  const std::optional<std::string>& password);
+void saveClanSave();
+std::string makeClanSaveTable();
+// A decoded goods record sets the three levels (0 for a field it lacks); anything else, or
+// none, sets all three to 0.
+void applyClanSaveTable(const std::optional<Json>& record);
+
+// The leader's slogan (its first 100 bytes) and entry fee (read as a number), as the window's
+// fields hold them, and a member's donation to the leader (the field's amount).
+void change_clan_slogan(const std::string& field);
+void change_clan_entry_fee(const std::string& field);
+void donate_to_clan_leader(const std::string& field);
+void saveSlogan(const std::optional<std::string>& login,
+                const std::optional<std::string>& password, const std::string& slogan);
+// Sends the fee's absolute value rounded down.
+void saveTax(const std::optional<std::string>& login, const std::optional<std::string>& password,
+             double fee);
+
+// The full reset's clan start bonuses, for the levels above 0: 10000^level energy (at most the
+// energy cap) and 10^level of each of the four raw materials.
+void apply_clan_start_bonuses();
+
+// ---------------------------------------------------------------------------------------------
+// Clan window (clan_window.cpp)
+
+// Card k (0 to 7) of the clan window, tab 101.
+void createNewClanWindow(int k);
+// Start-up: the clan window's cards come from createNewClanWindow.
+void register_clan_cards();
+
+// ---------------------------------------------------------------------------------------------
+// Chat and ratings panel (chat_panel.cpp)
+
+// The panel's modes: 0 hidden, 1 the chat, 2 the players' rating, 3 the clans, 4 the members of
+// the player's clan. Every start opens on the chat.
+extern int chat_mode;
+
+// Start-up, after the display layers: the panel in the overlay layer and the input line at the
+// top of the screen.
+void create_chat_panel();
+// Start-up, after the side buttons: the chat button switches the modes and shows their colour.
+void connect_chat_button();
+// Start-up: a read 1 s from now and every 5 s for the whole run.
+void start_chat_refresh();
+// Reads the current mode's text, also while logged out (as the guest).
+void loadChat();
+// Posts a message; "ok" reads the chat at once.
+void sendChat(const std::optional<std::string>& login, const std::optional<std::string>& password,
+              const std::optional<std::string>& message);
+// Switches to the previous mode when backward, else to the next.
+void globalChatSwitcher(bool backward);
+// The panel forgotten and the mode back to the chat.
+void reset_chat_panel();
+
+// ---------------------------------------------------------------------------------------------
+// Promo codes and gifts (promo.cpp)
+
+// The promo card's action: one code a calendar day (the year's turn counts as a new day), then
+// usePromoCode.
+void activate_promo_code(const std::string& code);
+// Sends the code; a gift record that comes back is stored as today's redemption and added.
+void usePromoCode(const std::optional<std::string>& code);
+// Adds a gift record's stars, energy, craft items and ships whole, each saved, and announces
+// them; fields it does not know, and amounts that are not finite numbers of 0 or more, add
+// nothing.
+void addSaveTable(const Json& gift);
 
 }  // namespace vx

@@ -41,6 +41,17 @@ FormFields account_fields(const Account& account) {
   return {{"login", account.login}, {"pass", account.pass}};
 }
 
+bool send_account_request(const std::optional<std::string>& login,
+                          const std::optional<std::string>& password, std::string_view path,
+                          FormFields extra, AnswerHandler on_answer) {
+  std::optional<Account> account = account_of(login, password);
+  if (!account) return false;
+  FormFields fields = account_fields(*account);
+  fields.insert(fields.end(), extra.begin(), extra.end());
+  send_request(path, fields, std::move(on_answer));
+  return true;
+}
+
 // ---- Answers --------------------------------------------------------------------------------
 
 namespace {
@@ -109,6 +120,32 @@ std::optional<ClanRecord> parse_clan_record(const std::string& text) {
   return ClanRecord{part(0), part(1), answer_number(part(2)), part(3)};
 }
 
+namespace {
+
+// The length of the character a lead byte starts; 0 for a byte that starts none.
+size_t utf8_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xF8) return 0;
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 0;
+}
+
+}  // namespace
+
+std::string utf8_prefix(std::string_view text, size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  size_t start = max_bytes;  // where the last character before the cut begins
+  while (start > 0 && max_bytes - start < 3 && (text[start - 1] & 0xC0) == 0x80) --start;
+  if (start > 0) {
+    size_t length = utf8_length(static_cast<unsigned char>(text[start - 1]));
+    bool broken = length > 1 && max_bytes - (start - 1) < length;
+    if (broken) return std::string(text.substr(0, start - 1));
+  }
+  return std::string(text.substr(0, max_bytes));
+}
+
 // ---- Alerts ---------------------------------------------------------------------------------
 
 void online_alert(const std::string& title, const TextPair& message) {
@@ -155,11 +192,13 @@ constexpr double refresh_step_ms = 1000;
 
 void sync_achievements() { loadAchievState(main.login, main.pass); }
 void read_dark_energy() { loadDarkEnergy(main.login, main.pass); }
+void read_clan_state() { loadClanState(main.login, main.pass); }
+void read_clan_goods() { loadClanSave(main.login, main.pass); }
 
-// The reads of a refresh, in sending order. The clan state and clan goods reads follow them
-// once the clans exist.
+// The reads of a refresh, in sending order.
 using RefreshRead = void (*)();
-const RefreshRead refresh_reads[] = {sync_achievements, read_dark_energy};
+const RefreshRead refresh_reads[] = {sync_achievements, read_dark_energy, read_clan_state,
+                                     read_clan_goods};
 
 }  // namespace
 

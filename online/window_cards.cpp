@@ -11,7 +11,7 @@ namespace vx {
 namespace {
 
 constexpr double status_refresh_ms = 500;
-constexpr rt::Color card_fill{0.03, 0.06, 0.15, 0.9};
+constexpr rt::Color card_fill{0.03, 0.06, 0.15, 1};  // the HUD stays out of the texts
 constexpr rt::Color card_frame{0, 0.49, 1};
 constexpr rt::Color button_stroke{0.4, 0.7, 1, 1};
 constexpr rt::Color bar_colour{0.45, 0.9, 0.55, 0.9};
@@ -24,7 +24,7 @@ double font_base() { return std::min(VH(), W()) * size_coeff; }
 // Places on the card, as shares of its height from its centre.
 constexpr double help_y = -0.29, help_box = 0.36;
 constexpr double field_y = -0.03, field_height = 0.14;
-constexpr double status_y = 0.14, status_box = 0.13;
+constexpr double status_y = 0.145, status_box = 0.22;  // two lines
 constexpr double button_y = 0.36, button_height = 0.2, button_width = 0.62;
 constexpr double text_box = 0.92;  // of the card's width
 
@@ -44,9 +44,7 @@ void run_bar(const CardButton& b, double bar_ms, std::function<void()> on_snap_b
   rt::Obj bar = b.bar;
   rt::cancel_tweens_of(*bar);
   bar->width = 0;
-  rt::transition_to(bar, {.time = bar_ms,
-                          .width = b.bar_width,
-                          .on_complete = [bar, on_snap_back] {
+  rt::transition_to(bar, {.time = bar_ms, .width = b.bar_width, .on_complete = [bar, on_snap_back] {
                             bar->width = 0;
                             if (on_snap_back) on_snap_back();
                           }});

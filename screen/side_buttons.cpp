@@ -58,11 +58,11 @@ SideButton buttons[] = {
 double column_x(const SideButton& b) { return b.right ? 0.95 * W() : 0.05 * W(); }
 double hidden_x(const SideButton& b) { return b.right ? 1.05 * W() : -0.05 * W(); }
 
+// Only toggles show a state; the chat button's colour is the chat panel's mode.
 void paint(const SideButton& b) {
   rt::Obj& button = *b.global;
-  if (!rt::exists(button)) return;
-  bool on = !b.on || *b.on;
-  button->fill = on ? rt::Color{1, 1, 1} : rt::Color{1, 0, 0};
+  if (!rt::exists(button) || !b.on) return;
+  button->fill = *b.on ? rt::Color{1, 1, 1} : rt::Color{1, 0, 0};
 }
 
 void update_button(const SideButton& b) {

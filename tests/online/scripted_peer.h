@@ -29,6 +29,8 @@ class ScriptedPeer {
   };
   // The body of a "200 OK" answer to a request.
   using Reply = std::function<std::string(const Request&)>;
+  // A reply of this text closes the connection without an answer: a transport error.
+  static constexpr const char* hang_up = "\x01hang up";
 
   // Without a reply the peer reads each request and then says nothing, holding the connection.
   explicit ScriptedPeer(Reply reply = nullptr) : reply_(std::move(reply)) {
@@ -95,7 +97,9 @@ class ScriptedPeer {
                 r->body = conn->data.substr(head_size, length);
                 record(*r);
                 if (!reply_) return hold(conn);
-                answer(conn, reply_(*r));
+                std::string body = reply_(*r);
+                if (body == hang_up) return conn->socket.close();
+                answer(conn, body);
               });
         });
   }

@@ -69,9 +69,12 @@ TEST_F(ScreenDriver, TheShipsButtonAndATurnToLandscape) {
 TEST_F(ScreenDriver, StrangeInputLeavesTheGameRunningAndTheCounterRight) {
   put("rate.txt", std::string("\x00\x01\xfe\xff", 4));
   std::string commands = "advance 2000\n";
-  for (int id = 1; id <= 100; ++id)
-    commands += "touch began " + std::to_string(id * 37 % 700 - 80) + " " + std::to_string(id * 53 % 1200 - 120) +
-                " " + std::to_string(id) + "\n";
+  for (int id = 1; id <= 100; ++id) {
+    int y = id * 53 % 1200 - 120;
+    if (y >= 0 && y < 40) y += 40;  // the chat's input line at the top takes its own fingers
+    commands += "touch began " + std::to_string(id * 37 % 700 - 80) + " " + std::to_string(y) + " " +
+                std::to_string(id) + "\n";
+  }
   commands += "get global.touches_down\n";
   for (int id = 1; id <= 100; ++id) commands += "touch ended -1000 -1000 " + std::to_string(id) + "\n";
   commands += "touch ended 270 480 500\ntouch began 270 480 7\ntouch began 270 480 7\ntouch ended 270 480 7\n"

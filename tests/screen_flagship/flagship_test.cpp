@@ -440,10 +440,10 @@ TEST_F(Flagship, StrangeTouchesKeepTheCounterRight) {
   // An end without a beginning, and an id that begins twice before it ends.
   rt::dispatch_touch(rt::Phase::ended, 270, 480, 7);
   EXPECT_EQ(touches_down, 0);
-  rt::dispatch_touch(rt::Phase::began, 10, 10, 8);
-  rt::dispatch_touch(rt::Phase::began, 20, 20, 8);
+  rt::dispatch_touch(rt::Phase::began, 10, 100, 8);  // below the chat's input line
+  rt::dispatch_touch(rt::Phase::began, 20, 110, 8);
   EXPECT_EQ(touches_down, 1);
-  rt::dispatch_touch(rt::Phase::ended, 20, 20, 8);
+  rt::dispatch_touch(rt::Phase::ended, 20, 110, 8);
   EXPECT_EQ(touches_down, 0);
   // Autofire is not left running by any of it.
   advance(1000);
