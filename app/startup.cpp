@@ -72,10 +72,11 @@ void run_startup() {
   register_craft_catalogue();
   register_craft_paths();
   DM->buyFunction = craftDarkMatter;
-  // 11. The meteor generator and the alien waves, and the enemies' driver commands; the
-  //     separatist generator (enemies/) joins here.
+  // 11. The meteor generator, the alien waves and the separatist fleets, and the enemies'
+  //     driver commands.
   try_to_launch_meteor();
   start_alien_waves();
+  try_to_launch_separatist();
   register_enemy_commands();
   // 12. The first background.
   bg_init();

@@ -45,6 +45,7 @@ void reset_all_state() {
   reset_enemy_model();
   reset_meteors();
   reset_aliens();
+  reset_separatists();
   // online/
   reset_dark_matter();
   reset_chat_panel();

@@ -57,8 +57,6 @@ const EnemyKind alien_bomb_kind{.name = "alien bomb",
                                 .wobble = 40,
                                 .tick = TickRule::alien};
 
-double smaller_side() { return std::min(H(), W()); }
-
 // ---- [SECTION] Stealing -------------------------------------------------------------------------
 
 // "- " and the share of the energy at (0.5 W, 0.7 VH), and the energy less that share.
@@ -139,51 +137,13 @@ void throw_bombs(const rt::Obj& thrower) {
   for (int i = 0; i < boss_bombs; ++i) launch_alien_bomb(thrower);
 }
 
-// Grows in 300 ms while it turns by 90° over 6 s; up for 5 s, then it shrinks and fades out.
-void raise_shield(const rt::Obj& boss, Enemy& record) {
-  const rt::Obj& shield = record.shield;
-  double grown = shield->height > 0 ? 1.25 * record.height / shield->height : 1;
-  shield->isVisible = true;
-  shield->alpha = 1;
-  shield->xScale = shield->yScale = 0;
-  rt::transition_to(shield, {.time = 6000, .rotation = shield->rotation + 90});
-  Weak weak = boss;
-  rt::transition_to(shield, {.time = 300, .xScale = grown, .yScale = grown, .on_complete = [weak] {
-                               Enemy* up = enemy_of(weak.lock());
-                               if (!up) return;
-                               up->shieldactivated = true;
-                               rt::after(5000, [weak] {
-                                 Enemy* live = enemy_of(weak.lock());
-                                 if (!live || live->retreating) return;
-                                 live->shieldactivated = false;
-                                 rt::transition_to(
-                                     live->shield,
-                                     {.time = 300, .xScale = 0.0, .yScale = 0.0, .alpha = 0.0});
-                               });
-                             }});
-}
-
 void boss_shield(const rt::Obj& boss, Enemy& record) {
   if (!record.canuseshield || !rt::exists(record.shield)) return;
   double now = rt::process_seconds();
   if (!(record.hp < 0.2 * record.maxhp) || !(now - record.lastusedshield > 20)) return;
   record.lastusedshield = now;
   throw_bombs(boss);
-  raise_shield(boss, record);
-}
-
-// Shielded for good, it turns up in 5 s and leaves at the top in 5 s more.
-void retreat(const rt::Obj& boss, Enemy& record) {
-  record.retreating = true;
-  record.shieldactivated = true;
-  Weak weak = boss;
-  rt::transition_to(
-      record.picture,
-      {.time = 5000, .easing = rt::Easing::inOutQuad, .rotation = 0.0, .on_complete = [weak] {
-         if (rt::Obj live = weak.lock())
-           rt::transition_then_remove(
-               live, {.time = 5000, .easing = rt::Easing::inOutQuad, .y = -0.5 * VH()});
-       }});
+  raise_boss_shield(boss, record, 90);
 }
 
 // One bomb while the player has more than two minutes of income, faster as the boss weakens.
@@ -191,7 +151,7 @@ void boss_attack(const Weak& weak) {
   rt::Obj boss = weak.lock();
   Enemy* record = enemy_of(boss);
   if (!record || record->retreating) return;
-  if (!(main.energyNumber > main.addEnergyOnSec * 120)) return retreat(boss, *record);
+  if (!(main.energyNumber > main.addEnergyOnSec * 120)) return retreat_boss(boss, *record);
   launch_alien_bomb(boss);
   rt::after(100 + 500 * record->hp / record->maxhp, [weak] { boss_attack(weak); });
 }

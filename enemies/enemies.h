@@ -130,6 +130,8 @@ void explode_enemy(const rt::Obj& enemy, bool long_downward);
 // The slowing of enemy travel by the star research: 1.1 / (0.1 + alienfreez), 1 at the start;
 // a stored alienfreez below 0 counts as 0.
 double travel_slowing();
+// The smaller of the content's width and height, which enemy sizes are shares of.
+double smaller_side();
 // The enemy layer, the overlay layer and the bottom panel to the front, in this order.
 void enemies_to_front();
 
@@ -179,10 +181,47 @@ void start_alien_waves();
 void launch_alien_bomb(const rt::Obj& thrower);
 void reset_aliens();
 
+// ---- Bosses (bosses.cpp) ------------------------------------------------------------------------
+
+// The shield grows in 300 ms to 1.25 times the boss's height (turning by `turn` degrees over
+// 6 s), is up for 5 s, then shrinks and fades out in 300 ms; a retreating boss keeps it up.
+void raise_boss_shield(const rt::Obj& boss, Enemy& record, double turn);
+// Shielded for good, the boss's pictures turn up in 5 s (in-out quadratic), it flies off the top
+// to −0.5 VH in 5 s more and goes; on_gone runs as it goes.
+void retreat_boss(const rt::Obj& boss, Enemy& record, std::function<void()> on_gone = nullptr);
+
+// ---- Separatists (separatists.cpp, separatist_boss.cpp) -----------------------------------------
+
+// The boss-active flag: a boss fleet has started and its boss has neither retreated nor been
+// beaten. In memory only; a boss removed with the enemy layer leaves it set.
+extern bool boss_active;
+
+// One run of the fleet generator; it schedules its own next run 180 s later. Start-up calls it
+// once, after the alien waves.
+void try_to_launch_separatist();
+// One rocket from near the top; one that gets to the bottom slows time.
+void try_to_launch_separatist_rocket();
+void reset_separatists();
+// The conquest: the energy earned over the game against the universe's size.
+double conquest_ratio();
+
+// The boss, between the fleet (separatists.cpp) and its own file (separatist_boss.cpp):
+// Its coming with the first ship of a fleet, past 99.9 % while it is neither beaten nor active:
+// the conquest back to 99.9 %, the flag, 50 rockets and the white flash; true when it comes.
+bool separatist_boss_comes();
+// Its pictures (the second one and the shield hidden) in a group `height` high.
+void dress_separatist_boss(const rt::Obj& boss, Enemy& record, double height);
+// The boss's steps of the separatist row: lightning and shield, its second life, its win.
+void separatist_boss_abilities(const rt::Obj& boss, Enemy& record);
+bool separatist_boss_lives_on(const rt::Obj& boss, Enemy& record);
+void separatist_boss_beaten(const rt::Obj& boss);
+// From its place below the top edge: a rocket every 500 ms, or the retreat at 95 % or less.
+void separatist_boss_attack(const Weak& boss);
+
 // ---- Driver (enemy_driver.cpp)
 // -------------------------------------------------------------------
 
-// `enemies`, `hit ID`, global.meteor_combo and global.alien_combo.
+// `enemies`, `hit ID`, global.meteor_combo, global.alien_combo and global.boss_active.
 void register_enemy_commands();
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 // The headless driver's view of the enemies: `enemies` lists every enemy of the enemy layer,
-// `hit ID` gives one the hit a touch on it would, and the two combos are global paths.
+// `hit ID` gives one the hit a touch on it would, and the two combos and the separatist boss's
+// flag are global paths.
 #include <charconv>
 
 #include "core/driver_paths.h"
@@ -63,6 +64,7 @@ void register_enemy_commands() {
   rt::register_command("hit", hit_command);
   register_global("meteor_combo", meteor_combo);
   register_global("alien_combo", alien_combo);
+  register_global("boss_active", boss_active);
 }
 
 }  // namespace vx

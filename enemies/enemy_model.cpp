@@ -67,6 +67,8 @@ void lose_hp(Enemy& enemy, double amount) {
 
 double travel_slowing() { return 1.1 / (0.1 + std::max(0.0, main.alienfreez)); }
 
+double smaller_side() { return std::min(H(), W()); }
+
 void enemies_to_front() {
   for (const rt::Obj& layer : {enemy_layer, overlay_layer, bottom_panel})
     if (rt::exists(layer)) layer->toFront();

@@ -91,6 +91,7 @@ TEST_F(Conquest, PlayTimeLeavesOutEmptyDaysAndHours) {
 
 TEST_F(Conquest, VictoryIsAnnouncedOnceAndTheTimeRunsOn) {
   put("winboss", "1");
+  put("everseparatist", "1");  // the separatists' first fleet has been explained
   put("energyNumberEver", "5e25");
   start_game();
   auto alerts = rt::open_alerts();
@@ -110,6 +111,7 @@ TEST_F(Conquest, VictoryIsAnnouncedOnceAndTheTimeRunsOn) {
 TEST_F(Conquest, AVictoryOfAnEarlierRunIsNotAnnouncedAgain) {
   put("winboss", "1");
   put("everwin", "1");
+  put("everseparatist", "1");
   put("energyNumberEver", "6e25");
   start_game();
   test::advance(1000);
