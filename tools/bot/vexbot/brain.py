@@ -20,9 +20,12 @@ class Brain:
         self.buying = True        # the purchase rule spends the energy
         self.tasks = []           # callables a stage adds; each runs once a round
         self.touched = {}         # enemy id -> (kind, last y) of enemies the bot has hit
+        self.enemies = []         # the enemy layer as the last round saw it
+        self.fighting = True      # the bot's own fingers hit the enemies
 
     def after_restart(self):
         self.touched = {}  # the new run counts its enemies from 1 again
+        self.enemies = []
         self.state = None
 
     # ---- one round of play ------------------------------------------------------------------
@@ -59,13 +62,13 @@ class Brain:
         weak ship, a slice across a strong one."""
         _, vh = self.p.screen()
         damage = max(1.0, self.state["aliendamage"]) if self.state else 1.0
-        enemies = self.game.enemies()
+        enemies = self.enemies = self.game.enemies()
         alive = {e["id"] for e in enemies}
         for eid in [i for i in self.touched if i not in alive]:
             kind, last_y = self.touched.pop(eid)
             if last_y < 0.9 * vh:  # gone from the middle of the battlefield, not off its edge
                 self.report.count(self.report.kills, kind)
-        for e in enemies:
+        for e in enemies if self.fighting else ():
             if e["hited"] or e["shield"] or not (BATTLEFIELD[0] * vh < e["y"] < BATTLEFIELD[1] * vh):
                 continue
             kind = "boss" if e["boss"] else e["kind"]

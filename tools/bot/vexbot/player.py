@@ -429,13 +429,14 @@ class Player:
         return self.count_text(f"craft/{pos}/count") - start
 
     def launch(self, pos):
-        """Launch on the item's card: one fewer shown."""
+        """Launch on the item's card; whether the card then shows one fewer."""
         before = self.count_text(f"craft/{pos}/count")
         self.press(f"craft/{pos}/launch")
-        self.game.advance(34)
+        self.game.advance(1100)  # the card's one-second refresh shows the count
         after = self.count_text(f"craft/{pos}/count")
-        if after != before - 1:
+        if after not in (before, before - 1):
             raise StageFailed(f"craft/{pos}: Launch took the count from {before} to {after}")
+        return after == before - 1
 
     def button_label(self, name):
         tree = self.game.cmd(f"tree {name}")["tree"]

@@ -17,6 +17,7 @@ from .game import Game, GameError
 from .player import Player, StageFailed
 from .report import Report, clock_text, conquest_percent
 from .server import Server
+from .warfare import Warfare
 
 STALL_MS = 3600 * 1000  # a stage with no progress for a simulated hour has stalled
 
@@ -34,10 +35,11 @@ class Run:
     def __init__(self, args):
         self.args = args
         self.rng = random.Random(args.seed)
+        # Every run starts from nothing: no documents, no server database, no logs.
         self.folder = args.work or tempfile.mkdtemp(prefix="vexbot-")
-        os.makedirs(self.folder, exist_ok=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder)
         self.docs = os.path.join(self.folder, "documents")
-        shutil.rmtree(self.docs, ignore_errors=True)
         self.env = dict(os.environ)
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)  # the password goes to a file of its own
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.folder, "config")
@@ -47,7 +49,9 @@ class Run:
         self.settings = os.path.join(self.folder, "settings.json")
         self.game = None
         self.first_cycle_id = None
-        self.account = None
+        self.account = None      # (login, password) once chosen
+        self.registered = False
+        self.absent = set()      # stages the game cannot be played through yet
 
     # ---- the run ----------------------------------------------------------------------------
 
@@ -63,6 +67,8 @@ class Run:
                          log_path=os.path.join(self.folder, "game.log"), env=self.env)
         self.player = Player(self.game, self.rng, ALERT_RULES)
         self.brain = Brain(self.game, self.player, self.report)
+        self.warfare = Warfare(self)
+        self.brain.tasks.append(self.warfare.task)
         self.chaos = Chaos(self.rng, *self.args.kill_every, self.report)
         self.game.before_advance = self.maybe_kill
         failed = None
@@ -73,6 +79,9 @@ class Run:
                     continue
                 self.play_stage(stage_class(self))
             self.game.stop()
+            if not self.absent and self.chaos.kills < self.args.kills:
+                raise StageFailed(f"the cycle took {self.chaos.kills} SIGKILLs, fewer than "
+                                  f"{self.args.kills}")
         except (StageFailed, GameError) as e:
             failed = e
             self.print_last_state(e)
@@ -84,6 +93,12 @@ class Run:
         return 0 if failed is None else 1
 
     def play_stage(self, stage):
+        missing = [n for n in stage.needs if n in self.absent]
+        if missing:
+            self.absent.add(stage.name)
+            self.report.stage_absent(stage.name, self.game.sim_ms,
+                                     "waits for " + ", ".join(missing))
+            return
         if stage.name == "careless player" or not self.args.kill_every[1]:
             self.chaos.stop()
         elif not self.chaos.on and self.args.kills:
@@ -95,6 +110,7 @@ class Run:
             except Restarted:
                 self.brain.after_restart()
             except stages.Absent as why:
+                self.absent.add(stage.name)
                 self.report.stage_absent(stage.name, self.game.sim_ms, str(why))
                 return
         s = self.brain.look()
@@ -122,6 +138,25 @@ class Run:
                 raise StageFailed(f"{what}: not within {limit_ms / 1000:.0f} simulated seconds")
         return s
 
+    def wait_for_enemy(self, kind, boss=False, within_ms=400000):
+        """Plays on until an enemy of the kind is on the layer; False when none comes."""
+        end = self.game.sim_ms + within_ms
+        while self.game.sim_ms < end:
+            if any(e["kind"] == kind and e["boss"] == boss for e in self.brain.enemies):
+                return True
+            try:
+                self.brain.round()
+            except Restarted:
+                self.brain.after_restart()
+        return False
+
+    def boss_hp(self):
+        """(its maximum, what is left) of the boss on the layer, None when it is not there."""
+        for e in self.brain.enemies:
+            if e["boss"]:
+                return e["maxhp"], e["hp"]
+        return None
+
     def maybe_kill(self, ms):
         if self.chaos.due(self.game, ms):
             self.chaos.kill_and_restart(self.game, self.player)
@@ -131,6 +166,15 @@ class Run:
             if t == title and m.startswith(message_start):
                 return
         raise StageFailed(f"the alert {title!r} ({message_start}) never came")
+
+    def server_record(self):
+        """The save record the server holds for the bot's account, asked as the game asks."""
+        login, password = self.account
+        text = self.server.post("/vexilon/try_load.php", {"login": login, "pass": password})
+        try:
+            return json.loads(text)
+        except ValueError:
+            raise StageFailed(f"the server answers the account's load with {text[:200]!r}")
 
     # ---- crafting as a player -----------------------------------------------------------------
 

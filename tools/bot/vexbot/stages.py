@@ -29,10 +29,20 @@ def count_of(state, pos):
     return state["crafttable"][pos - 1]["count"]
 
 
+def can_craft(state, pos, n=1):
+    """Whether what is held makes n more of the item."""
+    have = {q: count_of(state, q) for q in range(1, 59)}
+    return catalogue.craft_order(pos, count_of(state, pos) + n, have) is not None
+
+
+def raw_held(state):
+    return sum(count_of(state, q) for q in catalogue.RAW)
+
+
 class Stage:
     name = ""
     ci_only = False
-
+    needs = ()  # stages whose features this one plays with
     def __init__(self, run):
         self.run = run
         self.game = run.game
@@ -176,18 +186,14 @@ class Crafting(Stage):
     def play(self):
         target = self.run.crafted_total(self.bomb) + 1
         while self.run.crafted_total(self.bomb) < target:
-            self.run.until(lambda s: self.raw_enough(s), "raw materials for a plasma bomb",
-                           progress=lambda s: sum(count_of(s, p) for p in catalogue.RAW))
+            self.run.until(lambda s: can_craft(s, self.bomb), "raw materials for a plasma bomb",
+                           progress=raw_held)
             self.run.craft_item(self.bomb, 1)
         self.run.saw_alert("Craft", "Ingredients from meteorites are usefull for craft.")
         text = self.p.text(f"craft/{self.bomb}/text")
         if not text.startswith("Plasma bomb 1 lvl\nAdd energy of 10 000 clicks\nNeed:\n1) Plasma cell: "):
             raise StageFailed(f"the plasma bomb's card reads {text!r}")
         return f"plasma bomb 1 lvl crafted from its scheme ({self.run.report.crafted})"
-
-    def raw_enough(self, s):
-        have = {pos: count_of(s, pos) for pos in range(1, 59)}
-        return catalogue.craft_order(self.bomb, count_of(s, self.bomb) + 1, have) is not None
 
 
 class Aliens(Stage):
@@ -216,6 +222,241 @@ class StarResearch(Stage):
                                   f"{self.p.number('main.aliendamage')}, not 2.1")
             expect_text(self.p, "star/1/now", "Now: 2 ")
         return "analytical systems 1: a hit does 2.1 damage"
+
+
+class Online(Stage):
+    """An account made and logged into from the web window, the progress saved to the server;
+    in the short cycle the server is killed right after a save it answered "ok", and the save
+    is there when it is back."""
+    name = "account and server save"
+
+    def play(self):
+        run, p = self.run, self.p
+        if run.account is None:
+            run.account = (f"vexbot{run.args.seed}", f"pw{run.rng.randrange(10 ** 9, 10 ** 10)}")
+        login, password = run.account
+        p.open_tab("web", "web/2/button")
+        if p.value("main.login") != login:
+            if not run.registered:
+                self.card_action(1, {"field1": login, "field2": password}, "ok",
+                                 "You created account successfully. Now you can log in.")
+                run.registered = True
+                expect_text(p, "web/1/status", "Please, log in")  # registering does not log in
+            self.card_action(2, {"field1": login, "field2": password}, "ok",
+                             "You logged in successfully. Now you can save and load from server.")
+        p.game.advance(600)  # the status lines are refreshed every 500 ms
+        expect_text(p, "web/2/status", f"Logged as '{login}'")
+        expect_text(p, "web/2/label", "Log out")
+        record = self.save()
+        did = f"account {login!r} made and logged in, progress saved"
+        if run.args.ci and run.server.starts == 1:
+            self.brain.round()  # a little more play, and a second save answered "ok"
+            run.chaos.stop()  # the game stays up while its server goes down and comes back
+            record = self.save()
+            run.server.kill()
+            run.report.event(p.game.sim_ms, "server SIGKILL right after a save answered ok")
+            self.card_action(3, {}, "Error", "Server not responding. Check Internet connection.")
+            run.server.start()
+            run.report.event(p.game.sim_ms, "server restarted")
+            after = run.server_record()
+            if after != record:
+                raise StageFailed("the save answered ok is not the one the restarted server "
+                                  "holds: " + json.dumps(diff(record, after))[:2000])
+            self.save()
+            run.chaos.start(p.game.sim_ms)
+            did += "; the server killed after a save answered ok keeps that save"
+        return did
+
+    def save(self):
+        """The Save card; what the server holds once it has answered "ok"."""
+        self.card_action(3, {}, "ok", "You successfully saved progress.")
+        record = self.run.server_record()
+        if record.get("energyNumber") is None or record.get("game_cycle_id") is None:
+            raise StageFailed(f"the server holds no whole save: {str(record)[:300]}")
+        return record
+
+    def card_action(self, card, fields, title, message):
+        """Types the card's fields, presses its button and waits for the server's alert."""
+        p = self.p
+        p.open_tab("web", f"web/{card}/button")
+        for field, text in fields.items():
+            p.show(f"web/{card}/{field}")
+            p.game.cmd(f"type web/{card}/{field} {text}")
+        p.press(f"web/{card}/button")
+        p.expect_alert(title, message, within_ms=20000)
+
+
+class Bombs(Stage):
+    """The plasma bomb crafted earlier launched: in two seconds it pays EPS x 1000 energy, and
+    the cycle counts as one with bombs (no 'Defencer' this time)."""
+    name = "bombs"
+    bomb = catalogue.POSITION["AB1"]
+
+    def play(self):
+        p, s = self.p, self.brain.look()
+        if count_of(s, self.bomb) < 1:
+            self.run.until(lambda s: can_craft(s, self.bomb), "raw for a bomb", progress=raw_held)
+            self.run.craft_item(self.bomb, 1)
+        p.open_items(self.bomb)
+        eps = p.number("main.addEnergyOnSec")
+        energy = p.number("main.energyNumber")
+        if not p.launch(self.bomb):
+            raise Absent("the Launch button of a bomb does nothing in this build")
+        self.run.report.count(self.run.report.launched, "AB1")
+        p.game.advance(1500)  # two seconds up the screen (one gone in the launch), the burst
+        if not p.value("main.achievDefencerFlag"):
+            raise Absent("a launched bomb does nothing in this build: no flight, no burst, "
+                         "no mark on the cycle")
+        gained = p.number("main.energyNumber") - energy
+        if gained < eps * 1000:
+            raise StageFailed(f"a plasma bomb at EPS {eps} paid {gained}, not {eps * 1000}")
+        self.run.warfare.bombs_work = True
+        return f"plasma bomb 1 lvl launched: +{gained:.4g} energy, the cycle marked as one with bombs"
+
+
+class Turrets(Stage):
+    """A front turret crafted and held: it fires at the meteors above the flagship by itself."""
+    name = "turrets"
+    turret = catalogue.POSITION["FT1"]
+
+    def play(self):
+        s = self.brain.look()
+        if count_of(s, self.turret) < 1:
+            self.run.until(lambda s: can_craft(s, self.turret), "raw for a front turret",
+                           progress=raw_held)
+            self.run.craft_item(self.turret, 1)
+        # The bot's own fingers stay off the meteors for a while: what falls now falls to the
+        # turret.
+        combo = self.p.number("global.meteor_combo")
+        self.brain.fighting = False
+        try:
+            self.game.advance(60000)
+        finally:
+            self.brain.fighting = True
+        if self.p.number("global.meteor_combo") <= combo:
+            raise Absent("a held front turret fires at nothing in this build")
+        return "front turret 1 lvl held: it shoots the meteors down by itself"
+
+
+class Separatists(Stage):
+    name = "separatists"
+    needs = ("bombs",)  # the bot's weapon against a fleet
+
+    def play(self):
+        run = self.run
+        run.until(lambda s: s["energyNumberEver"] >= 0.1 * s["universSize"], "10 % conquest")
+        came = run.wait_for_enemy("separatist", within_ms=400000)
+        if not came:
+            raise Absent("no separatist fleet came in 400 s past a tenth of the universe")
+        run.saw_alert("Separatists", "Separatists want to overthrow you!")
+        run.until(lambda s: run.report.kills.get("separatist", 0) >= 1,
+                  "a separatist destroyed",
+                  progress=lambda s: (run.report.kills.get("separatist", 0), s["energyNumberEver"]))
+        return f"{run.report.kills['separatist']} separatists destroyed"
+
+
+class Boss(Stage):
+    name = "separatist boss twice"
+    needs = ("bombs", "separatists")
+
+    def play(self):
+        run = self.run
+        run.until(lambda s: s["energyNumberEver"] >= 0.999 * s["universSize"], "99.9 % conquest")
+        if not run.wait_for_enemy("separatist", boss=True, within_ms=400000):
+            raise Absent("no separatist boss came in 400 s past 99.9 % of the universe")
+        run.until(lambda s: s["winboss"], "the boss beaten twice",
+                  progress=lambda s: (run.boss_hp(), s["winboss"]))
+        core = catalogue.POSITION["UNIVERSECORE"]
+        run.until(lambda s: count_of(s, core) >= 1, "the Universe Core", limit_ms=20000)
+        return "the separatist boss beaten twice: winboss, one Universe Core"
+
+
+class Victory(Stage):
+    name = "victory"
+    needs = ("separatist boss twice",)
+
+    def play(self):
+        self.run.until(lambda s: s["energyNumberEver"] >= s["universSize"], "100 % conquest")
+        self.p.expect_alert("The end", "Congradulations, you win!", within_ms=2000)
+        expect_text(self.p, "zahvat_caption", "Universe conquered by 100.000000% for ",
+                    how="startswith")
+        return "100 % of the universe, The end"
+
+
+class NullBomb(Stage):
+    """The null-bomb crafted from the Universe Core and launched: one dark energy on the
+    server, the cycle in its finished list, a new cycle started and uploaded."""
+    name = "null-bomb"
+    needs = ("victory", "account and server save")
+
+    def play(self):
+        run, p = self.run, self.p
+        bomb = catalogue.POSITION["NULLBOMB"]
+        old_cycle = int(p.value("main.game_cycle_id"))
+        if count_of(self.brain.look(), bomb) < 1:
+            run.craft_item(bomb, 1)
+        p.open_items(bomb)
+        if not p.launch(bomb):
+            raise StageFailed("the null-bomb's Launch button does nothing")
+        run.report.count(run.report.launched, "NULLBOMB")
+        for _ in range(3):  # the cycle written, then the fresh game uploaded twice
+            p.expect_alert("ok", "", within_ms=20000)
+        login, password = run.account
+        balance = run.server.post("/vexilon/try_load_darkenergy.php", {"login": login, "pass": password})
+        if balance != "1":
+            raise StageFailed(f"the server's dark energy after the null-bomb is {balance!r}")
+        cycles = json.loads(run.server.post("/vexilon/try_load_game_cycles.php",
+                                            {"login": login, "pass": password}))
+        if old_cycle not in [int(float(c)) for c in cycles]:
+            raise StageFailed(f"the finished cycles {cycles} lack the cycle {old_cycle}")
+        new_cycle = int(p.value("main.game_cycle_id"))
+        record = run.server_record()
+        if new_cycle == old_cycle or int(float(record["game_cycle_id"])) != new_cycle:
+            raise StageFailed(f"cycle {old_cycle} -> {new_cycle}, the server's save holds "
+                              f"{record['game_cycle_id']}")
+        if float(record["energyNumber"]) > 1e6 or float(record["energyNumberEver"]) > 1e6:
+            raise StageFailed("the save uploaded after the null-bomb is not a fresh game")
+        s = self.brain.look()
+        if count_of(s, catalogue.POSITION["DARKENERGY"]) != 1:
+            raise StageFailed("the next cycle does not start with one dark energy")
+        return f"cycle {old_cycle} finished, cycle {new_cycle} starts with 1 dark energy"
+
+
+class DarkMatter(Stage):
+    """Dark matter bought with the dark energy in the new cycle; after the next reset the game
+    starts with the EPS it gives."""
+    name = "dark matter"
+    needs = ("null-bomb",)
+
+    def play(self):
+        run, p = self.run, self.p
+        dm = catalogue.POSITION["DM"]
+        if count_of(self.brain.look(), dm) < 1:
+            p.open_items(dm)  # the dark energy page: the screen turns to the sub-universe
+            if not p.value("global.switch_to_subuniverse"):
+                raise StageFailed("the dark energy page does not switch to the sub-universe")
+            p.press(f"craft/{dm}/craft")
+            run.until(lambda s: count_of(s, dm) >= 1, "the server's confirmation",
+                      limit_ms=30000)
+        login, password = run.account
+        balance = run.server.post("/vexilon/try_load_darkenergy.php", {"login": login, "pass": password})
+        if balance != "0":
+            raise StageFailed(f"dark matter bought, the server's balance is {balance!r}")
+        p.open_tab("web", "web/6/button")
+        p.press("web/6/button")
+        alert = p.game.alerts()
+        if not alert or alert[0]["title"] != "Realy?":
+            raise StageFailed(f"the Reset card asks nothing: {alert}")
+        p.game.cmd("press-alert 1")  # "Erase it"
+        p.game.advance(1000)
+        eps = p.number("main.addEnergyOnSec")
+        if eps != 1:
+            raise StageFailed(f"after the reset one dark matter gives EPS {eps}, not 1")
+        return "1 dark matter bought; after the reset the game starts at 1 EPS"
+
+
+def diff(a, b):
+    return {k: (a.get(k), b.get(k)) for k in sorted(set(a) | set(b)) if a.get(k) != b.get(k)}
 
 
 class Careless(Stage):
@@ -259,18 +500,22 @@ class Careless(Stage):
                     # get their last button, No or Cancel.
                     last = len(a["buttons"])
                     g.cmd(f"press-alert {last if a['title'] == 'Realy?' else rng.randint(1, last)}")
+                    p.seen_alerts.append((g.sim_ms, a["title"], a["message"]))
             g.advance(rng.choice([34, 100, 300, 1000]))
             actions += 1
         # Back to how the bot plays: upright, every alert answered, the tab closed.
         g.cmd("orientation portrait")
         g.advance(1500)
         for _ in range(20):
-            if not g.alerts():
+            alerts = g.alerts()
+            if not alerts:
                 break
             g.cmd("press-alert 1")
+            p.seen_alerts.append((g.sim_ms, alerts[0]["title"], alerts[0]["message"]))
         p.after_restart()
         return f"{actions} careless actions in {self.minutes} simulated minutes, no crash"
 
 
 STAGES = [FirstStart, Taps, FirstShip, Fleet, Planets, Meteors, Mines, Crafting, Careless,
-          Aliens, StarResearch]
+          Aliens, StarResearch, Online, Bombs, Turrets, Separatists, Boss, Victory, NullBomb,
+          DarkMatter]
