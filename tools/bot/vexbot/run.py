@@ -4,6 +4,7 @@ loopback port with its SQLite file, the game, and the stages played one after an
 import json
 import os
 import random
+import resource
 import shutil
 import sys
 import tempfile
@@ -241,7 +242,9 @@ class Run:
                  "universe_size": self.brain.state["universSize"] if self.brain.state else None,
                  "sim_s": round(self.game.sim_ms / 1000, 1), "game_cpu_s": round(self.cpu(), 2),
                  "game_starts": self.game.starts, "sigkills": self.chaos.kills,
-                 "server_starts": self.server.starts, "driver_commands": self.game.commands,
+                 "server_starts": self.server.starts, "server_cpu_s": round(self.server.cpu_seconds, 2),
+                 "bot_cpu_s": round(sum(resource.getrusage(resource.RUSAGE_SELF)[:2]), 2),
+                 "driver_commands": self.game.commands,
                  "requests": self.server.request_counts(),
                  "bot": {"hits": self.player.hits, "slices": self.player.slices},
                  "failed": str(failed) if failed else None}

@@ -18,6 +18,7 @@ class Server:
         self.port = 0  # 0 until the first start picks one
         self.proc = None
         self.starts = 0
+        self.cpu_seconds = 0.0  # of the server processes that have ended
 
     def start(self):
         args = [self.exe, "--listen", f"127.0.0.1:{self.port}", "--db", f"sqlite:{self.db}",
@@ -34,14 +35,18 @@ class Server:
 
     def kill(self):
         os.kill(self.proc.pid, signal.SIGKILL)
-        self.proc.wait()
-        self.proc = None
+        self._reap()
 
     def stop(self):
         if self.proc:
             self.proc.terminate()
-            self.proc.wait()
-            self.proc = None
+            self._reap()
+
+    def _reap(self):
+        _, _, usage = os.wait4(self.proc.pid, 0)
+        self.cpu_seconds += usage.ru_utime + usage.ru_stime
+        self.proc.stdout.close()
+        self.proc = None
 
     @property
     def address(self):
