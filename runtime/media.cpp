@@ -3,6 +3,7 @@
 #include "runtime/media.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -21,11 +22,24 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
+// A layout made lately. A text is laid out when it is set, to measure it, and again when its
+// picture is drawn; a long wrapped text (the chat) costs a fraction of a millisecond each time.
+struct LaidOut {
+  std::string text;
+  double size = 0;
+  TextStyle style = TextStyle::regular;
+  double wrap_width = 0;
+  TextLayout layout;
+};
+constexpr size_t layouts_kept = 4;
+
 struct Media {
   std::unordered_map<std::string, SurfacePtr> images;  // null entry: could not be read
   std::map<std::pair<int, int>, TTF_Font*> fonts;      // (style, pixel size)
   std::string font_files[2];                           // regular, bold; found once
   bool fonts_looked_up = false;
+  std::array<LaidOut, layouts_kept> layouts;           // made with the fonts above
+  size_t next_layout = 0;
 };
 
 Media& media() {
@@ -126,44 +140,56 @@ size_t utf8_bytes(const std::string& s, int chars) {
   return i;
 }
 
+void add_line(TextLayout& out, std::string line, int width) {
+  out.lines.push_back(std::move(line));
+  out.widths.push_back(width);
+}
+
 // A word wider than the width fills lines of its own, broken between two characters where it
-// reaches the width (one character a line at the least); what is left of it stays in `word`. So
-// no line is wider than the width, and no text's picture grows with one long word.
-void break_long_word(TTF_Font* f, std::string& word, double wrap, TextLayout& out) {
-  while (text_width(f, word) > wrap) {
+// reaches the width (one character a line at the least); what is left of it stays in `word`,
+// whose width this returns. So no line is wider than the width, and no text's picture grows
+// with one long word.
+int break_long_word(TTF_Font* f, std::string& word, double wrap, TextLayout& out) {
+  int width = text_width(f, word);
+  while (width > wrap) {
     int extent = 0, count = 0;
     TTF_MeasureUTF8(f, word.c_str(), static_cast<int>(wrap), &extent, &count);
     size_t cut = utf8_bytes(word, std::max(count, 1));
-    if (cut >= word.size()) return;
-    out.lines.push_back(word.substr(0, cut));
+    if (cut >= word.size()) break;
+    std::string piece = word.substr(0, cut);
+    int piece_width = text_width(f, piece);
+    add_line(out, std::move(piece), piece_width);
     word.erase(0, cut);
+    width = text_width(f, word);
   }
+  return width;
 }
 
-// Greedy word wrap of one paragraph.
+// Greedy word wrap of one paragraph; every line's width is the one measured when it was made.
 void wrap_paragraph(TTF_Font* f, const std::string& para, double wrap, TextLayout& out) {
   std::string line;
+  int line_width = 0;
   size_t pos = 0;
   while (pos <= para.size()) {
     size_t space = para.find(' ', pos);
     if (space == std::string::npos) space = para.size();
     std::string word = para.substr(pos, space - pos);
     std::string candidate = line.empty() ? word : line + " " + word;
-    if (line.empty() || text_width(f, candidate) > wrap) {
-      if (!line.empty()) out.lines.push_back(line);
-      break_long_word(f, word, wrap, out);
+    int candidate_width = line.empty() ? 0 : text_width(f, candidate);
+    if (line.empty() || candidate_width > wrap) {
+      if (!line.empty()) add_line(out, line, line_width);
+      line_width = break_long_word(f, word, wrap, out);
       line = word;
     } else {
       line = candidate;
+      line_width = candidate_width;
     }
     pos = space + 1;
   }
-  out.lines.push_back(line);
+  add_line(out, line, line_width);
 }
 
-}  // namespace
-
-TextLayout layout_text(const std::string& text, double size, TextStyle style, double wrap_width) {
+TextLayout lay_out(const std::string& text, double size, TextStyle style, double wrap_width) {
   TextLayout out;
   TTF_Font* f = font(style, size);
   if (!f) return out;
@@ -172,22 +198,32 @@ TextLayout layout_text(const std::string& text, double size, TextStyle style, do
     size_t nl = text.find('\n', start);
     std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     if (wrap_width > 0) wrap_paragraph(f, para, wrap_width, out);
-    else out.lines.push_back(para);
+    else add_line(out, para, text_width(f, para));
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
   out.line_height = TTF_FontLineSkip(f);
-  for (const std::string& line : out.lines) {
-    out.widths.push_back(text_width(f, line));
-    out.width = std::max(out.width, out.widths.back());
-  }
+  for (int width : out.widths) out.width = std::max(out.width, width);
   out.height = out.line_height * static_cast<int>(out.lines.size());
   return out;
+}
+
+}  // namespace
+
+TextLayout layout_text(const std::string& text, double size, TextStyle style, double wrap_width) {
+  Media& m = media();
+  for (const LaidOut& k : m.layouts)
+    if (k.size == size && k.style == style && k.wrap_width == wrap_width && k.text == text)
+      return k.layout;
+  LaidOut& slot = m.layouts[m.next_layout++ % layouts_kept];
+  slot = {text, size, style, wrap_width, lay_out(text, size, style, wrap_width)};
+  return slot.layout;
 }
 
 void clear_media() {
   Media& m = media();
   m.images.clear();
+  m.layouts = {};
   for (auto& [key, f] : m.fonts)
     if (f) TTF_CloseFont(f);
   m.fonts.clear();
