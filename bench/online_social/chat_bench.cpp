@@ -26,7 +26,7 @@ namespace {
 
 constexpr size_t answer_bytes = 2000;
 
-// Chat lines as the server writes them, to 2000 bytes; `variant` makes the text differ.
+// Chat lines as the server writes them, to 2000 bytes; every `variant` is another text.
 std::string full_chat(int variant) {
   const std::string lines[] = {
       "Ann [Star Wolves]: Who wants to join Star Wolves? The entry fee is only 5 dark energy.",
@@ -47,7 +47,7 @@ struct ChatGame {
 
   ChatGame()
       : run(bench::fresh_documents("chat-bench", 5)),
-        peer([this](const test::ScriptedPeer::Request&) { return full_chat(answers++ % 2); }) {
+        peer([this](const test::ScriptedPeer::Request&) { return full_chat(answers++); }) {
     std::string settings = run.dir + "/settings.json";
     std::ofstream(settings) << R"({"serverBaseAddress":"http://127.0.0.1:)" << peer.port() << "\"}";
     rt::load_settings(settings);
@@ -99,6 +99,7 @@ void BM_ChatAnswerReadAndRedraw(benchmark::State& state) {
   report(state, redraw_ms, "redraw");
   report(state, both_ms, "both");
   state.counters["text_bytes"] = static_cast<double>(rt::find_named("chat_text")->text().size());
+  state.counters["reads"] = static_cast<double>(game.peer.requests().size());
 }
 BENCHMARK(BM_ChatAnswerReadAndRedraw)->Unit(benchmark::kMillisecond)->Iterations(200);
 
