@@ -42,6 +42,7 @@ class Brain:
         self.fight()
         if self.buying:
             self.shop(s)
+            self.star_shop(s)
         for task in list(self.tasks):
             task()
         self.play_on(s, step_ms)
@@ -90,6 +91,17 @@ class Brain:
             kind, number, _ = best
             if not self.buy(kind, number):
                 return
+            s = self.look()
+
+    def star_shop(self, s):
+        """Stars go to the damage of a hit (analytical systems), and to the damage over time
+        (quark capsules) while that is the cheaper one."""
+        for _ in range(6):
+            prices = {j: economy.star_price(s, j) for j in (1, 4)}
+            j = 4 if prices[4] < prices[1] else 1
+            if s["stars"] < prices[j] or not self.p.upgrade(j, star=True):
+                return
+            self.report.count(self.report.purchases, f"star {j}")
             s = self.look()
 
     def buy(self, kind, number):

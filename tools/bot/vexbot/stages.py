@@ -340,7 +340,6 @@ class Turrets(Stage):
 
 class Separatists(Stage):
     name = "separatists"
-    needs = ("bombs",)  # the bot's weapon against a fleet
 
     def play(self):
         run = self.run
