@@ -9,20 +9,15 @@ set -e
 build=${1:-build}
 out=$(cd "$(dirname "$0")" && pwd)
 exe="$build/bin/vexilon"
-work=$(mktemp -d)
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT
+. "$out/server.sh"
+. "$out/drag.sh"
 
 # The server, its wall clock a little ahead whenever a balance has to rise or a post must wait,
 # and the promo code the gift comes from.
 : > "$work/clock"
 "$build/bin/vexilon-server" promo add NEWYEAR --uses 100 --db "sqlite:$work/server.db" \
   --gift '{"stars":100,"energyNumber":1000000,"craft_1":5,"craft_5":2,"how_many_me3":1}' > /dev/null
-"$build/bin/vexilon-server" --listen 127.0.0.1:0 --db "sqlite:$work/server.db" \
-  --test-clock-file "$work/clock" --access-log off > "$work/server.out" 2>&1 &
-server=$!
-while ! grep -q '^listening on' "$work/server.out"; do sleep 0.1; done
-address=$(sed -n 's/^listening on //p' "$work/server.out")
-printf '{"serverBaseAddress": "http://%s"}' "$address" > "$work/settings.json"
+start_server --test-clock-file "$work/clock"
 
 ahead=0
 later() {  # moves the server's clock on by $1 ms
@@ -84,8 +79,6 @@ set main.pass \"$pass\""
       --locale "$locale" --wall-clock 1700000000 --date 2026-05-01 > /dev/null 2>&1
   rm -rf "$data"
 }
-
-. "$out/drag.sh"
 
 window="tap laboratory5
 advance 1500"
