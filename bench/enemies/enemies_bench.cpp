@@ -3,53 +3,16 @@
 // the fleet in flight with two of every ship), its update and its software drawing; one area
 // effect over 150 enemies on screen; and one simulated hour of mid-game (EPS 1e8, waves and
 // meteors coming), untouched or with every enemy on screen hit once a second.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
-
-#include "../support/fresh_game.h"
-#include "app/game_entry.h"
-#include "core/core.h"
-#include "enemies/enemies.h"
-#include "fleet/fleet.h"
-#include "runtime/render.h"
-#include "screen/hud.h"
+#include "enemy_scenes.h"
 
 namespace vx {
 namespace {
 
+using bench::end_game;
+using bench::fresh_game;
 using bench::play;
 using bench::Run;
-
-// Start-up over these documents, the enemies' first-time alerts taken as seen.
-Run fresh_game(std::map<std::string, std::string> documents) {
-  Run run = bench::fresh_documents("enemies-bench", 11);
-  documents.try_emplace("evermeteor", "1");
-  documents.try_emplace("everalien", "1");
-  for (const auto& [key, value] : documents) saveData(key, value);
-  rt::run_startup_once(run_startup);
-  return run;
-}
-
-void end_game(Run& run) {
-  rt::shutdown_runtime();
-  std::filesystem::remove_all(run.dir);
-}
-
-void step(Run& run) { play(run, rt::frame_ms); }
-
-int count_kind(const char* kind) {
-  int n = 0;
-  for (const rt::Obj& child : enemy_layer->children())
-    if (const Enemy* e = enemy_of(child))
-      n += (e->kind ? e->kind->name : "meteor") == std::string(kind);
-  return n;
-}
+using bench::step;
 
 // Aliens slowed to the utmost (alienfreez 0) cross in 110 s, so when the 63rd of a wave of level
 // 125 leaves the top 109 s after the wave, the first is still on its way. The fleet is launched
@@ -60,15 +23,7 @@ Run heaviest_scene() {
                         {"Energy per sec", "2000000"},
                         {"energyNumber", "1e15"}});
   play(run, 101000);
-  main.pok_count = ships_total;
-  for (int i = 11; i <= ships_total; ++i) {
-    main.t_ships[i] = 2;
-    launchMyShip(i, i);
-  }
-  for (int ship : bonus_flagships) {
-    main.t_ships[ship] = 2;
-    launchMyShip(ship, ship);
-  }
+  bench::launch_whole_fleet();
   for (int s = 0; s < 8500 / rt::frame_ms; ++s) {
     meteor_combo = 100;
     step(run);
@@ -82,56 +37,21 @@ void heavy_step(Run& run) {
   step(run);
 }
 
-void report_frames(benchmark::State& state, std::vector<double>& ms) {
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-  state.counters["max_ms"] = ms.back();
-  state.counters["aliens"] = count_kind("alien");
-  state.counters["bombs"] = count_kind("alien bomb");
-  state.counters["meteors"] = count_kind("meteor");
-  int ships = 0;
-  for (const rt::Obj& child : effects_layer->children()) ships += fleet_ship_of(child) != nullptr;
-  state.counters["fleet_ships"] = ships;
-}
-
-double elapsed_ms(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
-      .count();
-}
+const bench::Scene alien_scene{
+    heaviest_scene,
+    heavy_step,
+    {{"aliens", "alien"}, {"bombs", "alien bomb"}, {"meteors", "meteor"}}};
 
 // One frame's update: timers (health bar ticks, generators, shots), physics, tweens. 90 frames,
 // so that the wave's aliens are still all on their way.
 void BM_HeaviestEnemyFrameUpdate(benchmark::State& state) {
-  Run run = heaviest_scene();
-  state.counters["aliens_at_start"] = count_kind("alien");
-  std::vector<double> ms;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    heavy_step(run);
-    ms.push_back(elapsed_ms(start));
-  }
-  report_frames(state, ms);
-  end_game(run);
+  bench::measure_frame_update(state, alien_scene);
 }
 BENCHMARK(BM_HeaviestEnemyFrameUpdate)->Unit(benchmark::kMillisecond)->Iterations(90);
 
 // One frame of that scene drawn by the software renderer at 540 x 960.
 void BM_HeaviestEnemySoftwareRender(benchmark::State& state) {
-  Run run = heaviest_scene();
-  SDL_Surface* target = rt::software_surface();
-  rt::render_frame_to(target);  // pictures decoded once, outside the measurement
-  std::vector<double> ms;
-  for (auto _ : state) {
-    state.PauseTiming();
-    heavy_step(run);
-    state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    rt::render_frame_to(target);
-    ms.push_back(elapsed_ms(start));
-  }
-  report_frames(state, ms);
-  end_game(run);
+  bench::measure_software_render(state, alien_scene);
 }
 BENCHMARK(BM_HeaviestEnemySoftwareRender)->Unit(benchmark::kMillisecond)->Iterations(90);
 

@@ -51,7 +51,7 @@ class Game:
 
 
 def start(locale, orientation, documents):
-    seen = {"evermeteor": "1", "everalien": "1"}
+    seen = {"evermeteor": "1", "everalien": "1", "everseparatist": "1"}
     seen.update(documents)
     game = Game(locale, seen)
     game("advance 1100")
@@ -108,11 +108,17 @@ SCENES = [
      first_wave),
 ]
 
-for name, documents, play in SCENES:
-    for locale in ("en_US", "ru_RU"):
-        for orientation in ("portrait", "landscape"):
-            game = start(locale, orientation, documents)
-            play(game)
-            path = os.path.join(OUT, "enemies-%s-%s-%s.png" % (name, locale[:2], orientation))
-            game("screenshot " + path)
-            game.close()
+def shoot(scenes, prefix):
+    """Each scene in both languages and orientations, as PREFIX-NAME-LANGUAGE-ORIENTATION.png."""
+    for name, documents, play in scenes:
+        for locale in ("en_US", "ru_RU"):
+            for orientation in ("portrait", "landscape"):
+                game = start(locale, orientation, documents)
+                play(game)
+                path = os.path.join(OUT, "%s-%s-%s-%s.png" % (prefix, name, locale[:2], orientation))
+                game("screenshot " + path)
+                game.close()
+
+
+if __name__ == "__main__":
+    shoot(SCENES, "enemies")
