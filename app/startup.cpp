@@ -58,7 +58,9 @@ void run_startup() {
   take_first_orientation_flag();
   // 5. The chat bar and the power caption live in the overlay layer: they follow the layers
   //    (step 8).
-  // 6, 7. The saved game.
+  // 6, 7. The saved game, after an old plain password document has moved into the credential
+  //       store.
+  migrate_plain_password();
   load_game_state();
   load_parameters();
   // 8. Display layers, then the chat bar and the power caption of step 5 in the overlay layer.
@@ -68,10 +70,12 @@ void run_startup() {
   // 9. The power caption's refresh.
   start_power_caption_refresh();
   // 10. The craft catalogue, before the first background, which needs its dark energy count;
-  //     dark matter is confirmed by the server. The bomb launchers (craft/) join here.
+  //     dark matter is confirmed by the server, the null-bomb's launch is its reward run. The
+  //     bomb launchers (craft/) join here.
   register_craft_catalogue();
   register_craft_paths();
   DM->buyFunction = craftDarkMatter;
+  NULLBOMB->buyFunction = launchNullBomb;
   // 11. The meteor generator, the alien waves and the separatist fleets, and the enemies'
   //     driver commands.
   try_to_launch_meteor();
@@ -111,6 +115,7 @@ void run_startup() {
   register_achievement_cards();  // the clan window's achievements tab
   register_clan_cards();  // the clan button's window
   connect_chat_button();  // the chat button switches the chat panel's modes
+  register_web_cards();  // the web window's tab
   // 20. The planet mining and factory loops, then the turret loop (craft/) joins here.
   start_planet_loops();
   // 21. The rate-me check.
@@ -119,7 +124,8 @@ void run_startup() {
   register_touch_counter();
   // 23. The chat refresh.
   start_chat_refresh();
-  // 24. The online refresh (online/) joins here.
+  // 24. The online refresh.
+  start_online_refresh();
   // 25. Orientation handling.
   start_orientation_handling();
   register_driver_paths();

@@ -48,6 +48,8 @@ void reset_all_state() {
   reset_separatists();
   // online/
   reset_dark_matter();
+  reset_full_reset();
+  reset_null_bomb();
   reset_chat_panel();
 }
 

@@ -67,6 +67,12 @@ void forget_account() {
   rt::delete_document(login_key);
 }
 
+void log_out() {
+  forget_account();
+  full_reset();
+  reset_achievs();
+}
+
 void migrate_plain_password() {
   std::optional<std::string> plain = loadData(password_entry, as_text);
   if (!plain) return;

@@ -117,6 +117,9 @@ void forget_account();
 // Start-up, before the credentials are read: a plain document "pass" moves into the credential
 // store and is deleted.
 void migrate_plain_password();
+// Log-out: the account is forgotten, the game on the device starts over and the five
+// achievements are cleared. The server is not asked.
+void log_out();
 
 // ---------------------------------------------------------------------------------------------
 // Save table and server save/load (save_table.cpp)
@@ -174,6 +177,36 @@ void spend_dark_energy(double price, ValueHandler paid, FailureHandler failed = 
 void craftDarkMatter(CraftItem& dark_matter);
 // The mark back to its start.
 void reset_dark_matter();
+
+// ---------------------------------------------------------------------------------------------
+// The full reset (full_reset.cpp) and the null-bomb (null_bomb.cpp)
+
+// Starts a new game cycle on the device: the cycle's values back to their start, every craft
+// count but the dark matter and subuniverse ships (which add their starting EPS) to 0, a new
+// cycle id, the clan start bonuses, a white flash, and 60 s without alien waves, separatists
+// and fleet flights. The account, the settings and the five achievements stay.
+void full_reset();
+// The per-cycle flags of Defencer and Shinobi cleared and stored as 0.
+void reset_achievs_flags();
+// The five achievements cleared and stored as 0 (the log-out only).
+void reset_achievs();
+void reset_full_reset();
+
+// The buyFunction of the Null-bomb, after its Launch took one: the bomb turns back into a
+// Universe Core unless a reward run starts, which reads the balance, unlocks the achievements
+// the cycle kept, writes the balance plus one and the ended cycle's id, resets the game and
+// uploads it twice. While a run is marked, a launch only turns back into a Universe Core.
+void launchNullBomb(CraftItem& null_bomb);
+void reset_null_bomb();
+
+// ---------------------------------------------------------------------------------------------
+// The web window (web_window.cpp), tab 100
+
+// Card k of the web window: 1 create account, 2 log in or out, 3 save, 4 load, 5 chat message,
+// 6 reset, 7 promo code.
+void createNewWebWindow(int k);
+// Start-up: the web window's cards come from createNewWebWindow.
+void register_web_cards();
 
 // ---------------------------------------------------------------------------------------------
 // Window cards (window_cards.cpp): the frame that the web and clan windows' cards share

@@ -7,88 +7,17 @@
 // and only then committed, so an odd record never leaves the game half-applied. A field that is
 // missing or holds no finite number leaves its value as it stands (after the reset that precedes
 // a load, the default); counts and levels become 0, as a record of an empty game would say.
-#include <cmath>
 #include <span>
 
+#include "online/cycle_fields.h"
 #include "online/online.h"
-#include "runtime/clock.h"
 #include "screen/background.h"
 
 namespace vx {
 
 namespace {
 
-#define RECORD_FIELD(name) {#name, &Main::name}
-
-struct RecordScalar {
-  const char* name;
-  double Main::*field;
-  bool stored_on_load = true;  // secoftimeacs is left to the autosave
-};
-
-// In record order; stars leads the record, ahead of the first-time flags.
-const RecordScalar record_scalars[] = {
-    RECORD_FIELD(stars),
-    RECORD_FIELD(energyNumber),
-    RECORD_FIELD(energyNumberEver),
-    RECORD_FIELD(addEnergyOnSec),
-    RECORD_FIELD(seconds),
-    RECORD_FIELD(start_power),
-    RECORD_FIELD(maximum_power),
-    RECORD_FIELD(increase_power_var),
-    RECORD_FIELD(miltiply_army_power),
-    RECORD_FIELD(miltiply_science_cost),
-    RECORD_FIELD(cost_acseleration),
-    RECORD_FIELD(miltiply_planet_cost),
-    RECORD_FIELD(repiter_rate),
-    RECORD_FIELD(timespeed),
-    RECORD_FIELD(timeoffline),
-    RECORD_FIELD(rateoffline),
-    {"secoftimeacs", &Main::secoftimeacs, false},
-    RECORD_FIELD(timeacsrate),
-    RECORD_FIELD(planetbombingenergy),
-    RECORD_FIELD(aliendamage),
-    RECORD_FIELD(alienfreez),
-    RECORD_FIELD(alienblast),
-    RECORD_FIELD(alienpoison),
-    RECORD_FIELD(aliendeath),
-    RECORD_FIELD(aliendrop),
-};
-
-struct RecordFlag {
-  const char* name;
-  bool Main::*field;
-  bool per_cycle = false;  // a condition of this game cycle, not an achievement
-};
-
-// Carried in the game state only; the store keeps its own first-time flags.
-const RecordFlag first_time_flags[] = {
-    RECORD_FIELD(everwin),        RECORD_FIELD(everalien),   RECORD_FIELD(everseparatist),
-    RECORD_FIELD(evermeteor),     RECORD_FIELD(evercraft),   RECORD_FIELD(everfactory),
-    RECORD_FIELD(everlaboratory), RECORD_FIELD(everlongtap), RECORD_FIELD(everstar),
-};
-
-// Save keys of the same names.
-const RecordFlag achievement_fields[] = {
-    RECORD_FIELD(achievPirate),
-    RECORD_FIELD(achievTrader),
-    RECORD_FIELD(achievBomber),
-    RECORD_FIELD(achievDefencer),
-    {"achievDefencerFlag", &Main::achievDefencerFlag, true},
-    RECORD_FIELD(achievShinobi),
-    {"achievShinobiFlag", &Main::achievShinobiFlag, true},
-};
-
-#undef RECORD_FIELD
-
 constexpr const char* achievements_marker = "achievPirate";
-
-// The save-key table's document for a field of `main` ("Energy per sec" for addEnergyOnSec).
-const char* store_key(double Main::*field) {
-  for (const NumberKey& row : number_keys())
-    if (row.field == field) return row.key;
-  return nullptr;
-}
 
 bool is_price_list(const FamilyKey& family) { return family.list == &Main::t_ships_prices; }
 
@@ -129,8 +58,8 @@ double achievement_value(const Json& record, const char* name) {
 }
 
 struct DecodedRecord {
-  std::vector<std::optional<double>> scalars;  // record_scalars order
-  std::vector<std::optional<bool>> flags;      // first_time_flags order
+  std::vector<std::optional<double>> scalars;  // cycle_scalars order
+  std::vector<std::optional<bool>> flags;      // record_first_time_flags order
   std::optional<double> game_cycle_id;
   std::optional<std::vector<double>> achievements;  // achievement_fields order, when carried
   std::vector<double> craft_counts;                 // catalogue order
@@ -139,12 +68,14 @@ struct DecodedRecord {
 
 DecodedRecord decode(const Json& record) {
   DecodedRecord d;
-  for (const RecordScalar& row : record_scalars) d.scalars.push_back(field_number(record, row.name));
-  for (const RecordFlag& flag : first_time_flags) d.flags.push_back(field_flag(record, flag.name));
+  for (const CycleScalar& row : cycle_scalars())
+    d.scalars.push_back(field_number(record, row.name));
+  for (const CycleFlag& flag : record_first_time_flags())
+    d.flags.push_back(field_flag(record, flag.name));
   d.game_cycle_id = field_number(record, "game_cycle_id");
   if (record.contains(achievements_marker)) {
     d.achievements.emplace();
-    for (const RecordFlag& a : achievement_fields)
+    for (const CycleFlag& a : achievement_fields())
       d.achievements->push_back(achievement_value(record, a.name));
   }
   for (const auto& item : main.crafttable)
@@ -158,10 +89,12 @@ DecodedRecord decode(const Json& record) {
 }
 
 void take_scalars_and_flags(const DecodedRecord& d) {
-  for (size_t i = 0; i < std::size(record_scalars); ++i)
-    if (d.scalars[i]) main.*record_scalars[i].field = *d.scalars[i];
-  for (size_t i = 0; i < std::size(first_time_flags); ++i)
-    if (d.flags[i]) main.*first_time_flags[i].field = *d.flags[i];
+  std::span<const CycleScalar> scalars = cycle_scalars();
+  for (size_t i = 0; i < scalars.size(); ++i)
+    if (d.scalars[i]) main.*scalars[i].field = *d.scalars[i];
+  std::span<const CycleFlag> flags = record_first_time_flags();
+  for (size_t i = 0; i < flags.size(); ++i)
+    if (d.flags[i]) main.*flags[i].field = *d.flags[i];
 }
 
 // The record's id stays in memory only; a record without one gets a fresh id, which is stored.
@@ -176,19 +109,12 @@ void take_game_cycle_id(const DecodedRecord& d) {
 
 void take_achievements(const DecodedRecord& d) {
   if (!d.achievements) return;
-  for (size_t i = 0; i < std::size(achievement_fields); ++i) {
+  std::span<const CycleFlag> fields = achievement_fields();
+  for (size_t i = 0; i < fields.size(); ++i) {
     double value = (*d.achievements)[i];
-    saveData(achievement_fields[i].name, value);
-    main.*achievement_fields[i].field = value == 1;
+    saveData(fields[i].name, value);
+    main.*fields[i].field = value == 1;
   }
-}
-
-void store_scalars() {
-  for (const RecordScalar& row : record_scalars)
-    if (row.stored_on_load) saveData(store_key(row.field), main.*row.field);
-  // No offline bonus for the time before the load.
-  saveData("ostime", std::floor(rt::wall_clock()));
-  saveData("winboss", "0");
 }
 
 void take_craft_counts(const DecodedRecord& d) {
@@ -218,7 +144,7 @@ void commit(const DecodedRecord& d) {
   take_scalars_and_flags(d);
   take_game_cycle_id(d);
   take_achievements(d);
-  store_scalars();
+  store_cycle_scalars();
   take_craft_counts(d);
   take_families(d);
   bg_init();
@@ -241,17 +167,17 @@ const TextPair progress_saved = {
 
 std::string makeSaveTable() {
   nlohmann::ordered_json table = nlohmann::ordered_json::object();
-  std::span<const RecordScalar> scalars = record_scalars;
-  auto put = [&](const RecordScalar& row) { table[row.name] = save_number(main.*row.field); };
+  std::span<const CycleScalar> scalars = cycle_scalars();
+  auto put = [&](const CycleScalar& row) { table[row.name] = save_number(main.*row.field); };
   put(scalars.front());
-  for (const RecordFlag& flag : first_time_flags) table[flag.name] = main.*flag.field;
-  for (const RecordScalar& row : scalars.subspan(1)) put(row);
+  for (const CycleFlag& flag : record_first_time_flags()) table[flag.name] = main.*flag.field;
+  for (const CycleScalar& row : scalars.subspan(1)) put(row);
   table["game_cycle_id"] = number_text(main.game_cycle_id);
   for (const auto& item : main.crafttable) table[craft_key(item->id)] = save_number(item->count);
   for (const FamilyKey& family : family_keys())
     for (int i = 1; i <= family.count; ++i)
       table[family_key(family, i)] = save_number(element(main.*family.list, i));
-  for (const RecordFlag& a : achievement_fields) table[a.name] = main.*a.field ? 1 : 0;
+  for (const CycleFlag& a : achievement_fields()) table[a.name] = main.*a.field ? 1 : 0;
   return table.dump();
 }
 
@@ -279,8 +205,12 @@ void loadSave(const std::optional<std::string>& login, const std::optional<std::
                  if (transport_error) return online_alert("Error", loadSave_not_responding);
                  std::optional<Json> record = answer_json(answer);
                  if (!record || !record->is_object()) return online_alert("error", save_missing);
-                 // The full reset runs here, ahead of the record, once the game has one.
-                 applySaveTable(*record);
+                 // A load replaces the game: what the record does not carry starts over. The
+                 // reset and the record save most documents; each is written once.
+                 coalesce_saves([&record] {
+                   full_reset();
+                   applySaveTable(*record);
+                 });
                  online_alert("ok", progress_loaded);
                });
 }
@@ -300,7 +230,7 @@ void loadAchievState(const std::optional<std::string>& login,
 // the next start reads what the server holds.
 void applyAchievStateTable(const Json& record) {
   if (!record.is_object() || !record.contains(achievements_marker)) return;
-  for (const RecordFlag& a : achievement_fields) {
+  for (const CycleFlag& a : achievement_fields()) {
     bool earned_there = achievement_value(record, a.name) == 1;
     if (earned_there && !a.per_cycle) main.*a.field = true;
     saveData(a.name, earned_there ? 1 : 0);

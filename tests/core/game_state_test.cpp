@@ -151,11 +151,15 @@ TEST_F(GameState, BadDocumentsGiveDefaultsAndAbsurdValuesAreUsedUnchanged) {
   EXPECT_EQ(doc("gamecycleid"), number_text(main.game_cycle_id));
 }
 
+// An old plain "pass" document moves into the store before the credentials are read, replacing
+// what the store held, and is gone afterwards.
 TEST_F(GameState, PasswordComesFromTheCredentialStoreNotADocument) {
   put("pass", "plain");
   ASSERT_TRUE(rt::credential_set("pass", "secret"));
   start_game();
-  EXPECT_EQ(main.pass, "secret");
+  EXPECT_EQ(main.pass, "plain");
+  EXPECT_EQ(rt::credential_get("pass"), "plain");
+  EXPECT_FALSE(doc("pass"));
 }
 
 TEST_F(GameState, IndexedFamiliesLoadWithTheirDefaults) {

@@ -6,22 +6,16 @@
 namespace vx::test {
 namespace {
 
-class DarkEnergyTest : public OnlineTest {
+class DarkEnergyTest : public LoggedInTest {
  protected:
-  void SetUp() override {
-    OnlineTest::SetUp();
-    start_server();
-    start_online_game();
-    log_in_as("Ann42", "pw1");
-  }
-
   void finish_cycles_on_server(const Json& ids) {
     ASSERT_EQ(post("/vexilon/try_save_game_cycles.php",
                    {{"login", "Ann42"}, {"pass", "pw1"}, {"game_cycles", ids.dump()}}),
               "ok");
   }
   Json finished_cycles() {
-    return Json::parse(post("/vexilon/try_load_game_cycles.php", {{"login", "Ann42"}, {"pass", "pw1"}}));
+    return Json::parse(
+        post("/vexilon/try_load_game_cycles.php", {{"login", "Ann42"}, {"pass", "pw1"}}));
   }
 
   double dark_energy() { return craft_at(49)->count; }
@@ -33,7 +27,8 @@ TEST_F(DarkEnergyTest, TheBalanceReadSetsTheCountAndRedrawsOnAChange) {
   int background = main.bg_id;
   std::vector<double> values;
   int failures = 0;
-  loadDarkEnergy(main.login, main.pass, [&](double v) { values.push_back(v); }, [&] { ++failures; });
+  loadDarkEnergy(
+      main.login, main.pass, [&](double v) { values.push_back(v); }, [&] { ++failures; });
   deliver();
   EXPECT_EQ(dark_energy(), 3);
   EXPECT_EQ(values, std::vector<double>{3});
@@ -57,11 +52,12 @@ TEST_F(DarkEnergyTest, AFinishedCycleRefusesEveryReadWithTheHackAlert) {
       "Hack|This gamecycle already was finished. You can't get reward by completing it again. "
       "Load game or do reset to earn more dark energy";
   // The list may hold the id as a number or as its decimal text.
-  for (const Json& id : {Json(static_cast<long long>(main.game_cycle_id)),
-                         Json(number_text(main.game_cycle_id))}) {
+  for (const Json& id :
+       {Json(static_cast<long long>(main.game_cycle_id)), Json(number_text(main.game_cycle_id))}) {
     finish_cycles_on_server(Json::array({1000000001, id}));
     int values = 0, failures = 0;
-    loadDarkEnergy(main.login, main.pass, [&](double) { ++values; }, [&] { ++failures; });
+    loadDarkEnergy(
+        main.login, main.pass, [&](double) { ++values; }, [&] { ++failures; });
     deliver();
     EXPECT_EQ(take_alerts(), std::vector<std::string>{hack}) << id;
     EXPECT_EQ(values, 0);
@@ -140,14 +136,16 @@ TEST_F(DarkEnergyTest, APurchasePaysFromTheServersBalance) {
   craft_at(49)->count = 1;  // the device's copy may lag behind
   std::vector<double> paid;
   int failures = 0;
-  spend_dark_energy(1, [&](double rest) { paid.push_back(rest); }, [&] { ++failures; });
+  spend_dark_energy(
+      1, [&](double rest) { paid.push_back(rest); }, [&] { ++failures; });
   deliver();
   EXPECT_EQ(paid, std::vector<double>{2});
   EXPECT_EQ(dark_energy(), 2);
   EXPECT_EQ(server_balance(), "2");
 
   // Short of the price: nothing written, nothing bought.
-  spend_dark_energy(5, [&](double rest) { paid.push_back(rest); }, [&] { ++failures; });
+  spend_dark_energy(
+      5, [&](double rest) { paid.push_back(rest); }, [&] { ++failures; });
   deliver();
   EXPECT_EQ(paid.size(), 1u);
   EXPECT_EQ(failures, 1);
@@ -187,7 +185,8 @@ TEST_F(DarkEnergyWireTest, NothingIsSentWithoutBothCredentials) {
     main.login = login;
     main.pass = pass;
     loadDarkEnergy(login, pass, count, fail);
-    loadgamecycleid(login, pass, [&](const std::optional<Json>&) { ++handled; }, fail);
+    loadgamecycleid(
+        login, pass, [&](const std::optional<Json>&) { ++handled; }, fail);
     savegamecycleid(login, pass, 1234567890);
     saveDarkEnergy(login, pass, 1);
     saveSave(login, pass);

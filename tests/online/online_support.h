@@ -15,11 +15,12 @@
 #include "../server/support.h"
 #include "craft/craft.h"
 #include "online/online.h"
+#include "online_startup.h"
 #include "runtime/loop.h"
 #include "runtime/settings.h"
-#include "scripted_peer.h"
 #include "screen/background.h"
 #include "screen/hud.h"
+#include "scripted_peer.h"
 
 namespace vx::test {
 
@@ -34,8 +35,8 @@ class OnlineFixture : public Base {
   // The game's serverBaseAddress points at this loopback port.
   void use_port(unsigned short port) {
     std::string file = this->config.path() + "/test-settings.json";
-    std::ofstream(file) << rt::Json{{"serverBaseAddress",
-                                     "http://127.0.0.1:" + std::to_string(port)}}.dump();
+    std::ofstream(file)
+        << rt::Json{{"serverBaseAddress", "http://127.0.0.1:" + std::to_string(port)}}.dump();
     rt::load_settings(file);
   }
   void start_server() {
@@ -52,17 +53,7 @@ class OnlineFixture : public Base {
     use_port(port);
   }
 
-  // The start-up of what the online services touch: the saved game, the display layers, the
-  // craft catalogue and the first background.
-  void start_online_game() {
-    rt::run_startup_once(+[] {
-      load_game_state();
-      load_parameters();
-      create_layers();
-      register_craft_catalogue();
-      bg_init();
-    });
-  }
+  void start_online_game() { start_online_parts(); }
 
   // Lets every request in flight be answered and handled, and the requests those handlers send
   // in turn, without moving the simulated clock. An answer can arrive before the next look, so
@@ -104,9 +95,10 @@ class OnlineFixture : public Base {
   void raise_balance_to(int balance) {
     for (int b = 1; b <= balance; ++b) {
       advance_server_clock(16 * 60 * 1000);
-      ASSERT_EQ(post("/vexilon/try_save_darkenergy.php",
-                     {{"login", *main.login}, {"pass", *main.pass}, {"darkenergy", std::to_string(b)}}),
-                "ok");
+      ASSERT_EQ(
+          post("/vexilon/try_save_darkenergy.php",
+               {{"login", *main.login}, {"pass", *main.pass}, {"darkenergy", std::to_string(b)}}),
+          "ok");
     }
   }
 
@@ -116,5 +108,16 @@ class OnlineFixture : public Base {
 
 using OnlineTest = OnlineFixture<GameTest>;
 using OnlineGameTest = OnlineFixture<PlayedGame>;
+
+// Logged in as "Ann42" to a real server, on the start-up of what the online services touch.
+class LoggedInTest : public OnlineTest {
+ protected:
+  void SetUp() override {
+    OnlineTest::SetUp();
+    start_server();
+    start_online_game();
+    log_in_as("Ann42", "pw1");
+  }
+};
 
 }  // namespace vx::test

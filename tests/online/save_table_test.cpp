@@ -100,24 +100,8 @@ void play_a_while() {
   main.achievTrader = true;
   main.achievDefencerFlag = true;
   main.game_cycle_id = 1555555555;
-}
-
-// The same fields as a fresh game has them.
-void start_over() {
-  main.stars = 0;
-  main.energyNumber = main.energyNumberEver = main.addEnergyOnSec = main.seconds = 0;
-  main.start_power = 100;
-  main.cost_acseleration = 50;
-  main.secoftimeacs = 0;
-  main.timeacsrate = main.aliendrop = 1;
-  main.everwin = main.everstar = false;
-  main.t_ships[7] = main.t_ups[2] = main.t_star_ups[8] = 0;
-  main.t_planets[39] = main.t_planets_fact[39] = main.t_planets_fact_power[39] = 0;
-  main.t_ships_prices[7] = std::pow(5.0, 7);
-  main.t_ships_prices[9] = std::pow(5.0, 9);
-  for (auto& item : main.crafttable) item->count = 0;
-  main.achievTrader = main.achievDefencerFlag = false;
-  main.game_cycle_id = 1111111111;
+  main.t_ships[1001] = 1;
+  main.flagman = 1001;
 }
 
 TEST_F(SaveTableTest, ALoadBringsTheSavedGameBack) {
@@ -132,7 +116,11 @@ TEST_F(SaveTableTest, ALoadBringsTheSavedGameBack) {
             std::vector<std::string>{
                 "ok|You successfully saved progress. Now you can restore it on any device."});
 
-  start_over();
+  full_reset();
+  deliver();
+  EXPECT_EQ(main.stars, 0);
+  EXPECT_EQ(main.t_ships[7], 0);
+  EXPECT_EQ(craft_at(58)->count, 2) << "subuniverse ships outlive a reset";
   loadSave(main.login, main.pass);
   deliver();
   EXPECT_EQ(take_alerts(), std::vector<std::string>{"ok|Progress successfully loaded."});
@@ -160,6 +148,11 @@ TEST_F(SaveTableTest, ALoadBringsTheSavedGameBack) {
   EXPECT_EQ(craft_at(58)->count, 2);
   EXPECT_TRUE(main.achievTrader && main.achievDefencerFlag);
   EXPECT_EQ(main.game_cycle_id, 1555555555);
+  // The record carries no bonus flagship and no flagship choice: the load's reset cleared them.
+  EXPECT_EQ(main.t_ships[1001], 0);
+  EXPECT_EQ(doc("how_many_me1001"), "0");
+  EXPECT_EQ(main.flagman, 0);
+  EXPECT_EQ(doc("flagman"), "0");
 
   // The store holds the loaded game, except the cycle id and the time acceleration left.
   const std::pair<const char*, std::string> documents[] = {
@@ -172,7 +165,13 @@ TEST_F(SaveTableTest, ALoadBringsTheSavedGameBack) {
   for (const auto& [key, content] : documents) EXPECT_EQ(doc(key), content) << key;
   EXPECT_FALSE(doc("secoftimeacs"));
   EXPECT_FALSE(doc("everwin"));
-  EXPECT_EQ(doc("gamecycleid"), stored_cycle);
+  // The record's id is in force for this run; the store keeps the one the load's reset drew.
+  std::optional<double> stored_now = loadData("gamecycleid");
+  ASSERT_TRUE(stored_now);
+  EXPECT_NE(*stored_now, 1555555555);
+  EXPECT_NE(doc("gamecycleid"), stored_cycle);
+  EXPECT_GE(*stored_now, 1000000001);
+  EXPECT_LE(*stored_now, 2000000000);
 
   // The load asked the server for the balance at once: the count is the server's, not the
   // record's.
