@@ -1,11 +1,12 @@
-// Enemies: the enemy layer and the record every enemy shares, the hit handler with its health
-// bar, damage over time, one-shot kill, area damage and Shinobi splash, the drops and the star
-// flights; the meteors; the alien waves with their boss and bombs.
+// Enemies: the enemy kinds on the record every hitter shares (screen/enemy_record.h), the hit
+// handler with its health bar, damage over time, one-shot kill, area damage and Shinobi splash,
+// the drops and the star flights; the meteors; the alien waves with their boss and bombs.
 //
 // Design decisions:
-// - An enemy is a group in `enemy_layer` (hud.h) whose tag holds its record, Enemy below.
-//   enemy_of() gives the record of a live enemy and null once the enemy is removed, so every
-//   delayed step of an enemy (movement, tick, boss ability) begins by asking for it.
+// - An enemy is a group in `enemy_layer` (hud.h) whose tag holds its record, Enemy of
+//   enemy_record.h. enemy_of() gives the record of a live enemy and null once the enemy is
+//   removed, so every delayed step of an enemy (movement, tick, boss ability) begins by asking
+//   for it.
 // - A kind of enemy is a row of rules, EnemyKind: the order of its own damage and the Shinobi
 //   splash, its area damage, its one-shot share, its tick, its boss abilities, its second life
 //   and its rewards. One hit handler walks the steps every alien-type enemy shares and asks the
@@ -29,13 +30,12 @@
 #include "runtime/display.h"
 #include "runtime/touch.h"
 #include "runtime/tween.h"
+#include "screen/enemy_record.h"
 
 namespace vx {
 
-// ---- The enemy record (enemy_model.cpp) ---------------------------------------------------------
+// ---- The enemy kinds (enemy_model.cpp) ----------------------------------------------------------
 
-struct Enemy;
-using Weak = std::weak_ptr<rt::Object>;
 // A hit: the touch event that made it (null for bombs, turrets, ticks and area effects) and
 // whether it was chained by another enemy's area effect.
 using HitHandler = void (*)(const rt::Obj& enemy, const rt::TouchEvent* touch, bool chained);
@@ -64,42 +64,6 @@ struct EnemyKind {
   EnemyStep rewards = nullptr;  // drops, stars and combos of its death
 };
 
-struct Enemy {
-  int id = 0;                       // the driver's number, from 1 in the order made
-  std::string unitType;             // "meteor", or "alien" for every other kind
-  const EnemyKind* kind = nullptr;  // null for meteors
-  bool boss = false;
-  double hp = 0, maxhp = 0;                                   // hit points; meteors have none
-  std::function<void(const rt::TouchEvent*, bool)> hitFunct;  // also its touch listener
-  bool shieldactivated = false;                               // hits and their damage are ignored
-  bool hited = false;            // destroyed, or shrinking after a one-shot kill
-  bool singdeath = false;        // the one-shot kill struck: later hits are ignored
-  rt::TweenId transition = 0;    // the movement across the screen
-  rt::Obj hp_line, dmg_line;     // the health bar, green, and its red damaged part
-  rt::Obj picture;               // what turns: wobbles, rotations, the retreat
-  rt::Obj picture2;              // a boss's second picture, wobbling with the first
-  rt::Obj shield;                // a boss's shield picture
-  double width = 0, height = 0;  // drawn size
-  double level = 0;              // an alien's wave level, a separatist's fleet tier
-  Weak thrower;                  // the boss that threw this bomb, if any
-  // Boss abilities.
-  bool canuseshield = false;
-  double lastusedshield = 0;  // process clock
-  double lastusedlight = 0;   // process clock
-  bool oncekilled = false;
-  bool retreating = false;  // keeps its shield until it leaves
-};
-
-// The record of a live enemy; null for anything else and once it is removed.
-Enemy* enemy_of(const rt::Obj& obj);
-bool is_alien_type(const Enemy& enemy);
-// On screen: below the top edge (y > 0) as stored, without the layer's parallax shift.
-bool on_screen(const rt::Obj& enemy);
-// The enemies on screen now, in layer order (oldest first): the start of every area effect.
-std::vector<rt::Obj> enemies_on_screen();
-// Where the enemy is drawn, in content coordinates.
-rt::Point screen_place(const rt::Obj& enemy);
-
 // A new enemy in the enemy layer with its record, the next id and its unitType.
 rt::Obj new_enemy(const std::string& unitType, const EnemyKind* kind);
 // A picture in `parent` (the enemy or a group inside it) scaled to `height`; the enemy's first
@@ -111,13 +75,8 @@ rt::Obj add_enemy_picture(const rt::Obj& enemy, const rt::Obj& parent, const std
 void install_hit_handler(const rt::Obj& enemy, HitHandler handler);
 // An alien-type enemy's hit points, its hidden health bar, its tick and the shared handler.
 void arm_alien_type(const rt::Obj& enemy, double hp);
-// One hit through the enemy's handler; nothing when it is gone. Bombs and turrets subtract their
-// own damage from `hp` first.
-void hit_enemy(const rt::Obj& enemy, const rt::TouchEvent* touch = nullptr, bool chained = false);
 // The hit handler every alien-type kind shares, ruled by its EnemyKind.
 void alien_type_hit(const rt::Obj& enemy, const rt::TouchEvent* touch, bool chained);
-// hp −= amount, kept finite.
-void lose_hp(Enemy& enemy, double amount);
 // Which enemies an area effect goes on to hit, chained, after their damage.
 enum class ChainRule { never, when_killed, always };
 // Every alien-type enemy on screen but `source` (null: every one), shielded ones too unless
@@ -158,8 +117,6 @@ void drop_item(CraftItem& item, rt::Point at, double width);
 void star_flights(rt::Point at, int count);
 
 // ---- Meteors (meteors.cpp) ----------------------------------------------------------------------
-
-extern int meteor_combo;  // meteors hit in a row; in memory only
 
 // One run of the meteor generator; it schedules its own next run first. Start-up calls it once.
 void try_to_launch_meteor();

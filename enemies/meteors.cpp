@@ -1,8 +1,8 @@
 // Meteors: the generator that sends them faster the more are hit in a row, their fall across the
 // screen, and their hit handler, which destroys them at any hit and may drop a raw material.
 //
-// Owns the meteor combo (in memory only) and the generator's timer; the first meteor sets
-// "evermeteor".
+// Owns the meteor combo's value (in memory only; screen/enemy_record.h holds it for the turrets)
+// and the generator's timer; the first meteor sets "evermeteor".
 #include <algorithm>
 #include <cmath>
 
@@ -11,8 +11,6 @@
 #include "runtime/timers.h"
 
 namespace vx {
-
-int meteor_combo = 0;
 
 namespace {
 
