@@ -1,18 +1,17 @@
-// The enemy model: the enemy record in the tag of its group, the shared hit handler of the
-// alien-type kinds with its health bar and damage-over-time tick, the one-shot kill, the area
-// effects and the Shinobi splash, and the reset of the enemy layer.
+// The enemy model: making an enemy with its record (screen/enemy_record.h), the shared hit
+// handler of the alien-type kinds with its health bar and damage-over-time tick, the one-shot
+// kill, the area effects and the Shinobi splash, and the reset of the enemy layer.
 //
 // Owns the running enemy id. No save keys. Timers: one 300 ms tick per alien-type enemy, which
 // ends with its enemy.
 //
-// [SECTION] Records
+// [SECTION] Helpers
 // [SECTION] Making an enemy
 // [SECTION] Area effects
 // [SECTION] The hit handler
 // [SECTION] Health bar and damage over time
 // [SECTION] The layer
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "enemies/enemies.h"
@@ -29,41 +28,9 @@ int next_enemy_id = 1;
 
 constexpr double tick_ms = 300;
 
-// The record shared with its group, so that a handler keeps it while its enemy is removed.
-std::shared_ptr<Enemy> record_of(const rt::Obj& obj) {
-  if (!rt::exists(obj)) return nullptr;
-  auto* record = std::any_cast<std::shared_ptr<Enemy>>(&obj->tag);
-  return record ? *record : nullptr;
-}
-
 }  // namespace
 
-// ---- [SECTION] Records --------------------------------------------------------------------------
-
-Enemy* enemy_of(const rt::Obj& obj) { return record_of(obj).get(); }
-
-bool is_alien_type(const Enemy& enemy) { return enemy.kind != nullptr; }
-
-bool on_screen(const rt::Obj& enemy) { return enemy->y > 0; }
-
-std::vector<rt::Obj> enemies_on_screen() {
-  std::vector<rt::Obj> out;
-  if (!rt::exists(enemy_layer)) return out;
-  for (const rt::Obj& child : enemy_layer->children())
-    if (enemy_of(child) && on_screen(child)) out.push_back(child);
-  return out;
-}
-
-rt::Point screen_place(const rt::Obj& enemy) {
-  const rt::Object* layer = enemy->parent();
-  return layer ? rt::local_to_content(*layer, enemy->x, enemy->y) : rt::Point{enemy->x, enemy->y};
-}
-
-void lose_hp(Enemy& enemy, double amount) {
-  double left = enemy.hp - amount;
-  if (std::isnan(left)) return;  // infinite damage on infinite hit points: nothing to take
-  enemy.hp = std::clamp(left, -DBL_MAX, DBL_MAX);
-}
+// ---- [SECTION] Helpers --------------------------------------------------------------------------
 
 double travel_slowing() { return 1.1 / (0.1 + std::max(0.0, main.alienfreez)); }
 
@@ -113,13 +80,6 @@ void install_hit_handler(const rt::Obj& enemy, HitHandler handler) {
     if (live && event.phase != rt::Phase::cancelled) handler(live, &event, false);
     return false;  // the touch goes on: the touch counter and what lies below still see it
   };
-}
-
-void hit_enemy(const rt::Obj& enemy, const rt::TouchEvent* touch, bool chained) {
-  Enemy* record = enemy_of(enemy);
-  if (!record || !record->hitFunct) return;
-  auto hit = record->hitFunct;  // the hit may remove the enemy, and its record with it
-  hit(touch, chained);
 }
 
 void explode_enemy(const rt::Obj& enemy, bool long_downward) {
