@@ -229,7 +229,13 @@ void arm_alien_type(const rt::Obj& enemy, double hp) {
 
 // ---- [SECTION] The layer ------------------------------------------------------------------------
 
-void reset_enemy_layer() { replace_battle_layers(); }
+// A boss goes with the layer, and what its fleet still planned never comes, so no boss fight is
+// left in progress: a later fleet may bring the boss again instead of the conquest staying held
+// until the game restarts.
+void reset_enemy_layer() {
+  replace_battle_layers();
+  boss_active = false;
+}
 
 Weak plan_on_enemy_layer() { return enemy_layer; }
 

@@ -1,8 +1,8 @@
 // What can cut into a separatist fight: the sub-universe switch or a reset in the middle of it,
 // either between a boss fleet's run and its boss's launch, a new game before the Universe Core
 // arrives, stored combat values that are negative, zero or huge. Nothing touches what went with
-// the layer, no boss is lost for the rest of the run unless it was on the screen, and no NaN
-// reaches the hit points, the conquest or the time.
+// the layer, no boss is lost for the rest of the run, and no NaN reaches the hit points, the
+// conquest or the time.
 #include <cmath>
 
 #include "craft/craft.h"
@@ -30,8 +30,9 @@ const Cut pause_cut{"pause_of_a_reset", [] { main.wasreset = true; },
 
 class CutInTheFight : public SeparatistsBadInput, public ::testing::WithParamInterface<Cut> {};
 
-// The boss goes with its layer; its rockets, its escorts and its stun end with it. It leaves the
-// boss-active flag set, so the next fleet at 99.95 % is an ordinary one.
+// The boss goes with its layer; its rockets, its escorts and its stun end with it, and so does
+// the fight: the next fleet at 99.95 % brings the boss again, so the conquest is not held for
+// the rest of the run.
 TEST_P(CutInTheFight, TakesTheBossAndAllItPlannedAway) {
   rt::Obj boss = boss_fleet();
   ASSERT_TRUE(boss);
@@ -45,13 +46,12 @@ TEST_P(CutInTheFight, TakesTheBossAndAllItPlannedAway) {
   EXPECT_EQ(seen_of("separatist rocket", 181100), 0);
   EXPECT_EQ(seen_of("separatist", 181100), 0);
   EXPECT_FALSE(main.turrets_paralized);  // its picture went with the layer, the stun ends
-  EXPECT_TRUE(boss_active);
+  EXPECT_FALSE(boss_active);
   GetParam().end();
   set_conquest(0.9995);
-  seen.clear();
+  keep = only_the_boss;
   while (rt::now_ms() < 361000 + rt::frame_ms) watch(rt::frame_ms);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_FALSE(seen.begin()->second.boss);
+  EXPECT_TRUE(the_boss());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, CutInTheFight, ::testing::Values(switch_cut, layer_cut),
