@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "runtime/driver.h"
 #include "runtime/files.h"
 #include "runtime/frame.h"
+#include "runtime/settings.h"
 #include "runtime/timers.h"
 #include "runtime/touch.h"
 #include "runtime/tween.h"
@@ -76,6 +78,11 @@ class GameTest : public ::testing::Test {
     rt::use_simulated_clock(start_wall_clock, 318);
     ASSERT_EQ(rt::init_documents_dir(dir), "");
     rt::set_user_config_dir(config.path());
+    // The game's requests go to a port where nothing listens unless a test says otherwise, so a
+    // server the user runs on the default address never meets a test.
+    std::filesystem::create_directories(config.path() + "/vexilon");
+    std::ofstream(config.path() + "/vexilon/settings.json") << R"({"serverBaseAddress": "http://127.0.0.1:1"})";
+    rt::load_settings();
     rt::use_credential_backend(rt::CredentialBackend::file);
     reset_all_state();
   }
