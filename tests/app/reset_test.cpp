@@ -68,11 +68,13 @@ TEST_F(OneReset, StartUpPlayResetAndStartUpAgainLooksLikeAFreshStart) {
   run(after_start);
   Json fresh_played = snapshot(docs.path());
 
-  run(play);
-  // The play has left its marks: a flagship chosen, two ships bought and flying, sound off and
-  // battery economy on, the columns collapsed, the screen turned, a window open, a finger down.
+  play_a_while();
+  // The play has left its marks: a flagship chosen, two ships bought and flying, a technology
+  // and a planet bought, the enemies hit, sound off and battery economy on, the columns collapsed, the screen turned, a window open, a finger down.
   EXPECT_EQ(rt::get_path("main.flagman"), 1);
   EXPECT_EQ(rt::get_path("main.t_ships[1]"), 2);
+  EXPECT_EQ(rt::get_path("main.t_ups[1]"), 1);
+  EXPECT_EQ(rt::get_path("main.t_planets[1]"), 1);
   EXPECT_TRUE(rt::run_command_line("find fleet/1")["exists"]);
   EXPECT_EQ(rt::get_path("main.lowgraphic"), true);
   EXPECT_EQ(rt::get_path("main.soundOn"), false);
@@ -101,7 +103,7 @@ TEST_F(OneReset, TheResetAloneReturnsEveryPathToItsStart) {
 
   restart(second_docs.path());
   start_game();
-  run(play);
+  play_a_while();
   reset_all_state();
   Json played = paths(globals);
   EXPECT_EQ(differences(unplayed, played), "");

@@ -110,7 +110,7 @@ TEST_F(FullResetTest, TheCycleStartsOverAndThePlayersOwnValuesStay) {
   start_game();
   Json fresh = paths();
 
-  run(play);
+  play_a_while();
   move_every_field();
   main.clanGoodStartPower = 0;  // the bonuses and the kept ships are tested on their own
   main.clanGoodStartSupply = 0;
@@ -149,7 +149,7 @@ TEST_F(FullResetTest, TheCycleStartsOverAndThePlayersOwnValuesStay) {
 
 TEST_F(FullResetTest, TheStoreHoldsTheNewGame) {
   start_game();
-  run(play);
+  play_a_while();
   main.stars = 4;
   main.winboss = true;
   main.achievDefencerFlag = main.achievShinobiFlag = true;
@@ -158,6 +158,7 @@ TEST_F(FullResetTest, TheStoreHoldsTheNewGame) {
   main.t_ships[1001] = 1;
   main.t_planets[3] = 1;
   craft_at(13)->count = 2;
+  saveData("secoftimeacs", 7);  // as the last autosave wrote it
 
   full_reset();
   const std::pair<const char*, const char*> documents[] = {{"winboss", "0"},
@@ -190,7 +191,7 @@ TEST_F(FullResetTest, TheStoreHoldsTheNewGame) {
   for (const auto& [key, content] : documents) EXPECT_EQ(doc(key), content) << key;
   EXPECT_EQ(doc("ostime"), number_text(std::floor(rt::wall_clock())));
   EXPECT_EQ(doc("gamecycleid"), number_text(main.game_cycle_id));
-  EXPECT_FALSE(doc("secoftimeacs")) << "left to the autosave";
+  EXPECT_EQ(doc("secoftimeacs"), "7") << "left to the autosave";
   EXPECT_TRUE(main.achievPirate) << "the reset keeps the achievements";
   EXPECT_FALSE(main.achievDefencerFlag || main.achievShinobiFlag);
 
