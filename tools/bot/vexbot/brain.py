@@ -18,6 +18,7 @@ class Brain:
         self.report = report
         self.state = None
         self.buying = True        # the purchase rule spends the energy
+        self.shop_kinds = economy.KINDS  # on what
         self.tasks = []           # callables a stage adds; each runs once a round
         self.touched = {}         # enemy id -> (kind, last y) of enemies the bot has hit
         self.enemies = []         # the enemy layer as the last round saw it
@@ -85,7 +86,7 @@ class Brain:
         """Buys by the purchase rule while the best purchase is affordable."""
         for _ in range(most):
             income = economy.Income(s, self.p.holding)
-            best, _ = economy.best_purchase(s, income)
+            best, _ = economy.best_purchase(s, income, self.shop_kinds)
             if not best or best[2] > s["energyNumber"]:
                 return
             kind, number, _ = best

@@ -89,3 +89,21 @@ def _plan(pos, n, have, plan):
             return False
     plan.append((pos, missing))
     return True
+
+
+def count_of(state, pos):
+    """The count of the item at catalogue position pos in the state the bot looked at."""
+    return state["crafttable"][pos - 1]["count"]
+
+
+def held(state):
+    return {q: count_of(state, q) for q in ITEMS}
+
+
+def can_craft(state, pos, n=1):
+    """Whether what is held makes n more of the item."""
+    return craft_order(pos, count_of(state, pos) + n, held(state)) is not None
+
+
+def raw_held(state):
+    return sum(count_of(state, q) for q in RAW)

@@ -6,6 +6,7 @@ who read the cards would know them; the state they start from is read from the g
 
 import math
 
+KINDS = ("ship", "planet", "lab")  # what energy buys
 HORIZON_S = 1800.0  # how far ahead a planet's growing income is counted
 
 # Laboratory technologies the rule weighs, by number: 2 the power limit, 3 the power gain,
@@ -108,13 +109,14 @@ def lab_gain(state, income, k):
     return 0.0
 
 
-def best_purchase(state, income):
-    """The purchase with the least wait plus payback time, and that time in seconds."""
+def best_purchase(state, income, kinds=KINDS):
+    """The purchase of one of the kinds with the least wait plus payback time, and that time in
+    seconds."""
     best, best_time = None, math.inf
     energy = state["energyNumber"]
     rate = max(income.total, 1e-9)
     for kind, number, price, gain in candidates(state, income):
-        if gain <= 0:
+        if gain <= 0 or kind not in kinds:
             continue
         wait = max(0.0, price - energy) / rate
         t = wait + price / gain

@@ -120,15 +120,17 @@ class Player:
                 return button(alert) if callable(button) else button
         return None
 
-    def expect_alert(self, title, message_start="", within_ms=5000):
-        """Waits for an alert (answered by its rule); fails when it does not come."""
-        waited = 0
+    def expect_alert(self, title, message_start="", within_ms=5000, times=1):
+        """Waits until the alert has come `times` times (each answered by its rule); the last
+        message. Fails when they do not all come in time."""
+        waited, seen = 0, []
         while True:
-            for t, m in self.answer_alerts():
-                if t == title and m.startswith(message_start):
-                    return m
+            seen += [m for t, m in self.answer_alerts() if t == title and m.startswith(message_start)]
+            if len(seen) >= times:
+                return seen[-1]
             if waited >= within_ms:
-                raise StageFailed(f"no alert {title!r} {message_start!r} within {within_ms} ms")
+                raise StageFailed(f"{len(seen)} of {times} alerts {title!r} {message_start!r} "
+                                  f"within {within_ms} ms")
             self.game.advance(100)
             waited += 100
 
@@ -432,7 +434,6 @@ class Player:
         """Launch on the item's card; whether the card then shows one fewer."""
         before = self.count_text(f"craft/{pos}/count")
         self.press(f"craft/{pos}/launch")
-        self.game.advance(1100)  # the card's one-second refresh shows the count
         after = self.count_text(f"craft/{pos}/count")
         if after not in (before, before - 1):
             raise StageFailed(f"craft/{pos}: Launch took the count from {before} to {after}")

@@ -100,7 +100,7 @@ class Run:
             self.report.stage_absent(stage.name, self.game.sim_ms,
                                      "waits for " + ", ".join(missing))
             return
-        if stage.name == "careless player" or not self.args.kill_every[1]:
+        if not stage.kills or not self.args.kill_every[1]:
             self.chaos.stop()
         elif not self.chaos.on and self.args.kills:
             self.chaos.start(self.game.sim_ms)
@@ -189,7 +189,7 @@ class Run:
         goal = None
         for _ in range(5):
             s = self.brain.look()
-            have = {p: s["crafttable"][p - 1]["count"] for p in range(1, 59)}
+            have = catalogue.held(s)
             goal = have[pos] + n if goal is None else goal
             if have[pos] >= goal:
                 return True

@@ -6,8 +6,9 @@ the game shows, not from what the stage did before."""
 import json
 import math
 
-from . import catalogue
-from .chaos import Restarted
+from . import catalogue, economy
+from .catalogue import can_craft, count_of, raw_held
+from .warfare import BOMB, BOSS_STOCK, FLIGHT_MS
 from .player import StageFailed
 
 MINES = {1: "Plasma wisp", 2: "Neutron matter", 3: "Micro-singularity", 4: "Quark wisp"}
@@ -25,24 +26,11 @@ def expect_text(player, name, want, how="=="):
     return got
 
 
-def count_of(state, pos):
-    return state["crafttable"][pos - 1]["count"]
-
-
-def can_craft(state, pos, n=1):
-    """Whether what is held makes n more of the item."""
-    have = {q: count_of(state, q) for q in range(1, 59)}
-    return catalogue.craft_order(pos, count_of(state, pos) + n, have) is not None
-
-
-def raw_held(state):
-    return sum(count_of(state, q) for q in catalogue.RAW)
-
-
 class Stage:
     name = ""
     ci_only = False
-    needs = ()  # stages whose features this one plays with
+    needs = ()    # stages whose features this one plays with
+    kills = True  # the harness may SIGKILL the game during the stage
     def __init__(self, run):
         self.run = run
         self.game = run.game
@@ -287,8 +275,8 @@ class Online(Stage):
 
 
 class Bombs(Stage):
-    """The plasma bomb crafted earlier launched: in two seconds it pays EPS x 1000 energy, and
-    the cycle counts as one with bombs (no 'Defencer' this time)."""
+    """The plasma bomb crafted earlier launched: it rises for two seconds, then pays EPS x 1000
+    energy, and the cycle counts as one with bombs (no 'Defencer' this time)."""
     name = "bombs"
     bomb = catalogue.POSITION["AB1"]
 
@@ -300,24 +288,26 @@ class Bombs(Stage):
         p.open_items(self.bomb)
         eps = p.number("main.addEnergyOnSec")
         energy = p.number("main.energyNumber")
-        if not p.launch(self.bomb):
+        if not self.run.warfare.launch(self.bomb):
             raise Absent("the Launch button of a bomb does nothing in this build")
-        self.run.report.count(self.run.report.launched, "AB1")
-        p.game.advance(1500)  # two seconds up the screen (one gone in the launch), the burst
         if not p.value("main.achievDefencerFlag"):
-            raise Absent("a launched bomb does nothing in this build: no flight, no burst, "
-                         "no mark on the cycle")
+            raise StageFailed("a bomb launched, and the cycle is not marked as one with bombs")
+        p.game.advance(FLIGHT_MS + 200)
+        if p.game.exists("bomb_flight"):
+            raise StageFailed(f"the bomb still rises {FLIGHT_MS + 200} ms after its launch")
         gained = p.number("main.energyNumber") - energy
-        if gained < eps * 1000:
+        # The mines take a few seconds of EPS meanwhile.
+        if gained < eps * (1000 - 10):
             raise StageFailed(f"a plasma bomb at EPS {eps} paid {gained}, not {eps * 1000}")
         self.run.warfare.bombs_work = True
         return f"plasma bomb 1 lvl launched: +{gained:.4g} energy, the cycle marked as one with bombs"
 
 
 class Turrets(Stage):
-    """A front turret crafted and held: it fires at the meteors above the flagship by itself."""
+    """A front turret crafted and held: it shoots down the meteors above the flagship by itself."""
     name = "turrets"
     turret = catalogue.POSITION["FT1"]
+    watch_ms = 60000
 
     def play(self):
         s = self.brain.look()
@@ -327,15 +317,27 @@ class Turrets(Stage):
             self.run.craft_item(self.turret, 1)
         # The bot's own fingers stay off the meteors for a while: what falls now falls to the
         # turret.
-        combo = self.p.number("global.meteor_combo")
         self.brain.fighting = False
         try:
-            self.game.advance(60000)
+            down = self.shot_down()
         finally:
             self.brain.fighting = True
-        if self.p.number("global.meteor_combo") <= combo:
-            raise Absent("a held front turret fires at nothing in this build")
-        return "front turret 1 lvl held: it shoots the meteors down by itself"
+        if not down:
+            raise StageFailed(f"a held front turret shot no meteor down in "
+                              f"{self.watch_ms / 1000:.0f} s")
+        return f"front turret 1 lvl held: {down} meteors shot down with no finger on them"
+
+    def shot_down(self):
+        """Meteors gone in the upper part of the screen, where none escapes, while the bot looks
+        on every 200 ms."""
+        _, vh = self.p.screen()
+        seen, down = {}, 0
+        for _ in range(self.watch_ms // 200):
+            now = {e["id"]: e["y"] for e in self.game.enemies() if e["unitType"] == "meteor"}
+            down += sum(1 for i, y in seen.items() if i not in now and 0 < y < 0.6 * vh)
+            seen = now
+            self.game.advance(200)
+        return down
 
 
 class Separatists(Stage):
@@ -343,6 +345,7 @@ class Separatists(Stage):
 
     def play(self):
         run = self.run
+        run.warfare.stocking = run.warfare.bombs_work  # bombs for the boss, from now on
         run.until(lambda s: s["energyNumberEver"] >= 0.1 * s["universSize"], "10 % conquest")
         came = run.wait_for_enemy("separatist", within_ms=400000)
         if not came:
@@ -355,19 +358,44 @@ class Separatists(Stage):
 
 
 class Boss(Stage):
+    """The separatist boss beaten twice with level-3 plasma bombs: a stock of them crafted first,
+    the conquest carried past 99.9 % with their bursts, then one at the boss whenever its shield
+    is down. Its rockets and its fleets are shot meanwhile."""
     name = "separatist boss twice"
     needs = ("bombs", "separatists")
 
     def play(self):
-        run = self.run
-        run.until(lambda s: s["energyNumberEver"] >= 0.999 * s["universSize"], "99.9 % conquest")
-        if not run.wait_for_enemy("separatist", boss=True, within_ms=400000):
-            raise Absent("no separatist boss came in 400 s past 99.9 % of the universe")
-        run.until(lambda s: s["winboss"], "the boss beaten twice",
-                  progress=lambda s: (run.boss_hp(), s["winboss"]))
+        run, war = self.run, self.run.warfare
+        war.stocking = True
+        # The energy goes to the mines, and to the planets that carry more of them.
+        self.brain.shop_kinds = ("planet",)
+        self.brain.tasks.append(self.attack)
+        try:
+            run.until(lambda s: s["winboss"], "the boss beaten twice",
+                      progress=lambda s: (run.boss_hp(), run.crafted_total(BOMB),
+                                          run.report.launched.get("AB3", 0)))
+        finally:
+            self.brain.tasks.remove(self.attack)
+            self.brain.shop_kinds = economy.KINDS
+            war.stocking = False
         core = catalogue.POSITION["UNIVERSECORE"]
         run.until(lambda s: count_of(s, core) >= 1, "the Universe Core", limit_ms=20000)
-        return "the separatist boss beaten twice: winboss, one Universe Core"
+        bombs = run.report.launched.get("AB3", 0)
+        return f"the separatist boss beaten twice: winboss, one Universe Core ({bombs} AB3 launched)"
+
+    def attack(self):
+        """Once a round: a bomb at the boss when nothing shields it, else a burst towards it."""
+        run, war, s = self.run, self.run.warfare, self.brain.state
+        if war.in_flight() or war.held() < 1 or s["winboss"]:
+            return
+        boss = next((e for e in self.brain.enemies if e["boss"] and e["kind"] == "separatist"),
+                    None)
+        if boss:
+            due = not boss["shield"] and boss["y"] > 0
+        else:
+            due = war.held() >= BOSS_STOCK and s["energyNumberEver"] <= 0.999 * s["universSize"]
+        if due and not war.launch():
+            raise StageFailed("the Launch button of a held bomb takes none")
 
 
 class Victory(Stage):
@@ -376,7 +404,9 @@ class Victory(Stage):
 
     def play(self):
         self.run.until(lambda s: s["energyNumberEver"] >= s["universSize"], "100 % conquest")
-        self.p.expect_alert("The end", "Congradulations, you win!", within_ms=2000)
+        self.game.advance(300)  # the caption's next refresh
+        self.p.answer_alerts()
+        self.run.saw_alert("The end", "Congradulations, you win!")
         expect_text(self.p, "zahvat_caption", "Universe conquered by 100.000000% for ",
                     how="startswith")
         return "100 % of the universe, The end"
@@ -387,6 +417,9 @@ class NullBomb(Stage):
     server, the cycle in its finished list, a new cycle started and uploaded."""
     name = "null-bomb"
     needs = ("victory", "account and server save")
+    # A kill between the reward's writes and the reset would leave a finished cycle to play on,
+    # which the game refuses to reward again: the few seconds of the run are left whole.
+    kills = False
 
     def play(self):
         run, p = self.run, self.p
@@ -395,11 +428,10 @@ class NullBomb(Stage):
         if count_of(self.brain.look(), bomb) < 1:
             run.craft_item(bomb, 1)
         p.open_items(bomb)
-        if not p.launch(bomb):
-            raise StageFailed("the null-bomb's Launch button does nothing")
+        p.press(f"craft/{bomb}/launch")  # the reset half a second later takes the card away
         run.report.count(run.report.launched, "NULLBOMB")
-        for _ in range(3):  # the cycle written, then the fresh game uploaded twice
-            p.expect_alert("ok", "", within_ms=20000)
+        # The finished cycle written, then the fresh game uploaded twice.
+        p.expect_alert("ok", "You successfully saved progress.", within_ms=20000, times=3)
         login, password = run.account
         balance = run.server.post("/vexilon/try_load_darkenergy.php", {"login": login, "pass": password})
         if balance != "1":
@@ -463,6 +495,7 @@ class Careless(Stage):
     being built, the screen turned while cards are made, suspend and resume in bursts."""
     name = "careless player"
     ci_only = True
+    kills = False
     minutes = 5
 
     def play(self):

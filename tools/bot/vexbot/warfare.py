@@ -1,20 +1,58 @@
-"""The bot's supply for the fight: once bombs work, every conquered planet without a building
-gets a mine of the raw material the plasma bomb of level 3 lacks most, so the boss and the
-separatist fleets can be bombed."""
+"""The bot's bombs, once they work: every conquered planet without a building gets a mine of the
+raw material the plasma bomb of level 3 lacks most, the bombs are crafted from what the mines
+and meteors bring, and launched where a player would: at the separatist boss whenever its shield
+is down, and as a burst of energy that carries the conquest up to the boss."""
 
 from . import catalogue
+from .catalogue import can_craft, count_of
+from .player import StageFailed
 
-BASE_BUILDINGS = 5  # the first planets carry the mines and the factory of the early game
+BASE_BUILDINGS = 5   # the first planets carry the mines and the factory of the early game
+BOMB = catalogue.POSITION["AB3"]  # 5,000,000 on every enemy on screen, and EPS x 100,000
+FLIGHT_MS = 2000     # a launched bomb's way up the screen, before its effect
+BOSS_STOCK = 22      # bombs held before the conquest is carried to the boss: its two lives take
+                     # 15 blasts, a few more go to its shield and to its fleets
 
 
 class Warfare:
     def __init__(self, run):
         self.run = run
         self.bombs_work = False  # a launched bomb did what it says
+        self.stocking = False    # bombs are crafted whenever the raw materials allow
+        self.last_launch_ms = None
 
     def task(self):
         if self.bombs_work:
             self.build_mines()
+        if self.stocking:
+            self.stock_bombs()
+
+    def stock_bombs(self):
+        s = self.run.brain.state
+        if count_of(s, BOMB) < BOSS_STOCK and can_craft(s, BOMB):
+            self.run.craft_item(BOMB, 1)
+
+    def held(self):
+        return count_of(self.run.brain.state, BOMB)
+
+    def in_flight(self):
+        """A bomb launched by the bot is still on its way up."""
+        return (self.last_launch_ms is not None and
+                self.run.game.sim_ms - self.last_launch_ms < FLIGHT_MS)
+
+    def launch(self, pos=BOMB):
+        """Launch on the bomb's card; False when the card takes no bomb. Fails when one is taken
+        and none rises."""
+        p = self.run.player
+        p.open_items(pos)
+        before = self.run.game.sim_ms
+        if not p.launch(pos):
+            return False
+        if not self.run.game.find("bomb_flight").get("visible"):
+            raise StageFailed(f"{catalogue.ITEMS[pos][1]} launched: no bomb rises")
+        self.last_launch_ms = before
+        self.run.report.count(self.run.report.launched, catalogue.ITEMS[pos][1])
+        return True
 
     def build_mines(self):
         s = self.run.brain.state
@@ -30,7 +68,7 @@ class Warfare:
     @staticmethod
     def scarcest_raw(s):
         """The raw material with the fewest mines for what a level-3 plasma bomb takes of it."""
-        need = catalogue.raw_needs(catalogue.POSITION["AB3"])
+        need = catalogue.raw_needs(BOMB)
         mines = {pos: 0 for pos in catalogue.RAW}
         for i, pos in s["t_planets_fact"].items():
             if int(pos) in mines and s["t_planets"].get(i) == 1:
