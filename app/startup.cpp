@@ -70,12 +70,13 @@ void run_startup() {
   // 9. The power caption's refresh.
   start_power_caption_refresh();
   // 10. The craft catalogue, before the first background, which needs its dark energy count;
-  //     dark matter is confirmed by the server, the null-bomb's launch is its reward run. The
-  //     bomb launchers (craft/) join here.
+  //     dark matter is confirmed by the server, the null-bomb's launch is its reward run, every
+  //     other bomb's launch is its flight and effect.
   register_craft_catalogue();
   register_craft_paths();
   DM->buyFunction = craftDarkMatter;
   NULLBOMB->buyFunction = launchNullBomb;
+  define_bomb_launchers();
   // 11. The meteor generator, the alien waves and the separatist fleets, and the enemies'
   //     driver commands.
   try_to_launch_meteor();

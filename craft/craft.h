@@ -130,6 +130,19 @@ void register_craft_cards();
 // Forgets which scheme page opened last.
 void reset_craft_tab();
 
+// ---- Bombs (bombs.cpp) -------------------------------------------------------------------------
+// A bomb's launch is its item's buyFunction, for the Launch button and the planet factories
+// alike: it marks the cycle as one with bombs at once (the Defencer flag), and two seconds later,
+// when its picture reaches the top, its effect applies with the values of that moment. Bombs in
+// flight arrive in the order they were launched.
+
+// Start-up: the launch of the thirteen bombs of levels 1 to 4 as their items' buyFunction.
+void define_bomb_launchers();
+// The time acceleration as the weapons read it: a stored rate or time left that is not a finite
+// number or is below zero counts as none (rate 1, 0 s left).
+double acceleration_rate();
+double acceleration_seconds();
+
 // ---- The sub-universe switch (subuniverse.cpp) -------------------------------------------------
 // While the Dark Energy card exists the screen is in the sub-universe mode
 // (`switch_to_subuniverse`): the flagship shows the best subuniverse ship held, the background
