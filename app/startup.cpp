@@ -117,8 +117,9 @@ void run_startup() {
   register_clan_cards();  // the clan button's window
   connect_chat_button();  // the chat button switches the chat panel's modes
   register_web_cards();  // the web window's tab
-  // 20. The planet mining and factory loops, then the turret loop (craft/) joins here.
+  // 20. The planet mining and factory loops, then the turret loop.
   start_planet_loops();
+  shoot_turrels();
   // 21. The rate-me check.
   tryToRateMe();
   // 22. The touch counter.

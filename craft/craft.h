@@ -143,6 +143,15 @@ void define_bomb_launchers();
 double acceleration_rate();
 double acceleration_seconds();
 
+// ---- Turrets (turrets.cpp) ---------------------------------------------------------------------
+// Every held turret item (ids 35–46 and the round turret, id 50) fires from the flagship at the
+// oldest enemy on screen on its side: one shot a second per unit, at most ten a run with the
+// damage raised above ten units. While `main.turrets_paralized` no shot does anything.
+
+// One run of the turret routine: every held kind's shots of this run, 100 ms × (position + j)
+// from now, then the next run 1000 ms later. Start-up calls it once.
+void shoot_turrels();
+
 // ---- The sub-universe switch (subuniverse.cpp) -------------------------------------------------
 // While the Dark Energy card exists the screen is in the sub-universe mode
 // (`switch_to_subuniverse`): the flagship shows the best subuniverse ship held, the background

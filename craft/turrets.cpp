@@ -5,8 +5,6 @@
 // run) and nothing else: the counts are the catalogue's, the paralysis flag is `main`'s. A shot
 // reads the enemy layer, the paralysis, the acceleration and `aliendamage` when it fires, and the
 // power factor of the run that planned it. No save keys.
-#include <cmath>
-
 #include "craft/craft.h"
 #include "runtime/random.h"
 #include "runtime/timers.h"
@@ -57,12 +55,6 @@ const Turret* turret_of(int id) {
   return nullptr;
 }
 
-// A stored acceleration that is not a number or below zero counts as none.
-double acceleration() {
-  double rate = main.timeacsrate;
-  return std::isnan(rate) || rate < 0 ? 1 : rate;
-}
-
 // Positions as stored, without the enemy layer's parallax shift.
 bool lies_on(Side side, const rt::Object& enemy) {
   const rt::Object& ship = *main.player_ship;
@@ -100,12 +92,13 @@ rt::Point muzzle(Side side) {
 }
 
 double shot_damage(const TurretLevel& level, double power) {
-  return level.damage * (100 + main.aliendamage) / 100 * power * acceleration() * main.timespeed;
+  return level.damage * (100 + main.aliendamage) / 100 * power * acceleration_rate() *
+         main.timespeed;
 }
 
 // Below the reach every meteor is hit; above it, a draw of 1..combo must fall below the reach.
 bool reaches_meteor(const TurretLevel& level) {
-  double reach = level.reach * acceleration() * main.timespeed;
+  double reach = level.reach * acceleration_rate() * main.timespeed;
   return meteor_combo < reach || rt::random_int(meteor_combo) < reach;
 }
 

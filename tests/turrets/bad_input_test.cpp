@@ -56,7 +56,7 @@ TEST_F(TurretBadInput, TheEnemyLayerReplacedInTheMiddleOfARun) {
 
 class BadAcceleration : public TurretBadInput, public ::testing::WithParamInterface<double> {};
 
-// A stored acceleration below zero or not a number counts as none: 1.01 a shot, and the meteors
+// A stored acceleration below zero or not a finite number counts as none: 1.01 a shot, and the meteors
 // within the level's own reach.
 TEST_P(BadAcceleration, CountsAsNone) {
   start_wave(0, holding({{35, "1"}, {38, "1"}}));
@@ -75,10 +75,12 @@ TEST_P(BadAcceleration, CountsAsNone) {
   EXPECT_EQ(meteor_combo, 10);
 }
 
-const char* const stored_names[] = {"negative", "minus_infinity", "not_a_number"};
+const char* const stored_names[] = {"negative", "minus_infinity", "infinity",
+                                    "not_a_number"};
 
 INSTANTIATE_TEST_SUITE_P(Stored, BadAcceleration,
                          ::testing::Values(-5.0, -std::numeric_limits<double>::infinity(),
+                                           std::numeric_limits<double>::infinity(),
                                            std::numeric_limits<double>::quiet_NaN()),
                          [](const auto& info) { return std::string(stored_names[info.index]); });
 
