@@ -43,8 +43,7 @@ void use_up(CraftItem& ingredient, double amount) {
 }
 
 // A factory assembles by the item's recipe, takes no energy and stops at the cap. An item of
-// instant use is used at once instead of counted; one whose use is not in the game yet only
-// costs its ingredients.
+// instant use (a bomb) is used at once instead of counted.
 void assemble(CraftItem& item) {
   if (!(item.count < factory_item_cap)) return;
   if (!holds(item.parent1, item.parent1count)) return;

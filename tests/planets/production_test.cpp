@@ -94,8 +94,8 @@ TEST_F(Production, AFactoryAssemblesByTheRecipeUpToTheCap) {
   EXPECT_EQ(doc("craft_13"), "6");
 }
 
-// An item of instant use is used at once instead of counted. Until its use is in the game, the
-// factory only consumes the ingredients.
+// An item of instant use is used at once instead of counted: the factory calls its use (the
+// bomb's launch) and the count stays 0.
 TEST_F(Production, AnItemOfInstantUseIsUsedNotCounted) {
   own_planet(1, "9", "1");  // Plasma bomb 1: 2 Plasma cell + 6 Superactive matter
   start_game();
