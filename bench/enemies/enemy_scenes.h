@@ -61,6 +61,27 @@ inline void launch_whole_fleet() {
   }
 }
 
+// The separatists' heaviest scene: the boss's fleet of 80 on its way down, the boss attacking,
+// 50 rockets more, meteors at a combo of 100 and two of every fleet ship in the air.
+// Slowed to the utmost (alienfreez 0) a ship crosses in 121 s or more, so when the 80th of the
+// fleet of start-up leaves the top at 80 s, the first is still on its way; the boss came first
+// and attacks from 40.6 s. The fleet is launched 8 s before, so every ship is in the air, and
+// the meteors come every 350 ms. No ship has got through yet, so the conquest holds.
+inline Run heaviest_separatist_scene() {
+  Run run = fresh_game({{"energyNumberEver", "4.9975e25"},
+                        {"alienfreez", "0"},
+                        {"Energy per sec", "2000000"},
+                        {"energyNumber", "1e15"}});
+  play(run, 72500);
+  launch_whole_fleet();
+  for (int s = 0; s < 8500 / rt::frame_ms; ++s) {
+    meteor_combo = 100;
+    step(run);
+  }
+  for (int i = 0; i < 50; ++i) try_to_launch_separatist_rocket();
+  return run;
+}
+
 // A benchmark counter and the enemy kind it counts.
 using KindCounters = std::vector<std::pair<std::string, std::string>>;
 

@@ -26,21 +26,11 @@ int beams_now() {
   return n;
 }
 
-// Built as the separatists' benchmark builds it, without turrets (held from the start they
-// would clear the screen before it fills); then every kind 1000 times, and `routines` − 1 more
-// turret routines on the grid of start-up's.
+// The separatists' heaviest scene, built without turrets (held from the start they would clear
+// the screen before it fills); then every kind 1000 times, and `routines` − 1 more turret
+// routines on the grid of start-up's.
 Run turret_scene(int routines) {
-  Run run = bench::fresh_game({{"energyNumberEver", "4.9975e25"},
-                               {"alienfreez", "0"},
-                               {"Energy per sec", "2000000"},
-                               {"energyNumber", "1e15"}});
-  bench::play(run, 72500);
-  bench::launch_whole_fleet();
-  for (int s = 0; s < 8500 / rt::frame_ms; ++s) {
-    meteor_combo = 100;
-    bench::step(run);
-  }
-  for (int i = 0; i < 50; ++i) try_to_launch_separatist_rocket();
+  Run run = bench::heaviest_separatist_scene();
   for (int id : turret_ids) main.crafttable[*craftId2index(id) - 1]->count = 1000;
   double next_run = std::ceil(run.now / 1000) * 1000;
   for (int i = 1; i < routines; ++i) rt::after(next_run - run.now, shoot_turrels);
