@@ -1,7 +1,8 @@
 // The turrets: the shots of a run and their times, the power above ten units, the damage and beam
 // of each level, the side each kind fires at and from, the oldest live enemy on screen first, the
 // positions compared without the parallax shift, the meteors' reach, a shielded boss that absorbs
-// its side's shots, the boss's lightning and the tenth shot's missing beam.
+// its side's shots, the boss's lightning, the tenth shot's missing beam and the layers put back
+// on top after a shot.
 #include <cmath>
 #include <limits>
 
@@ -99,6 +100,40 @@ TEST_F(Turrets, TheTenthShotOfARunHitsButDrawsNoBeam) {
   EXPECT_TRUE(beams().empty());
   EXPECT_TRUE(beams("turret_beam_core").empty());
   EXPECT_NEAR(record(alien).hp, 1e6 - 10 * 2.01, 1e-6);
+}
+
+// Slowed to a tenth, the reach is 1 and every shot misses the meteor: nine beams past it.
+TEST_F(Turrets, TheTenthShotOfARunDrawsNoBeamOnAMiss) {
+  auto documents = holding({{35, "10"}});
+  documents["Energy per sec"] = "2000";
+  documents["secoftimeacs"] = "100";
+  documents["timeacsrate"] = "0.1";
+  start_with(std::move(documents));
+  rt::Obj meteor = wait_for("meteor", 100, false);
+  ASSERT_TRUE(meteor);
+  hold_at(meteor, 0, -0.3 * VH());
+  meteor_combo = 5;
+  advance_to(2250);
+  EXPECT_EQ(beams().size(), 1u);
+  advance_to(2350);
+  EXPECT_TRUE(beams().empty());
+  EXPECT_TRUE(rt::exists(meteor));
+  EXPECT_EQ(meteor_combo, 5);
+}
+
+// A shot puts the flagship, the enemy layer, the HUD and the bottom panel back on top, in this
+// order, over whatever was drawn since.
+TEST_F(Turrets, AShotBringsTheBattleToTheFront) {
+  rt::Obj alien = wave_aliens(0, 1, holding({{35, "1"}}))[0];
+  hold_at(alien, 0, -0.3 * VH());
+  advance_to(1399);
+  for (const rt::Obj& layer : {bottom_panel, overlay_layer, enemy_layer, main.player_ship})
+    layer->toBack();
+  advance_to(1401);
+  const auto& top = rt::stage()->children();
+  ASSERT_GE(top.size(), 4u);
+  std::vector<rt::Obj> last(top.end() - 4, top.end());
+  EXPECT_EQ(last, (std::vector<rt::Obj>{main.player_ship, enemy_layer, overlay_layer, bottom_panel}));
 }
 
 struct SideCase {
