@@ -207,6 +207,10 @@ inline constexpr double energy_cap = 1.000001e100;
 
 // One 200 ms tick: income, game time, time acceleration, cap.
 void income_tick();
+// The time acceleration as the game reads it: a stored rate or time left that is not a finite
+// number or is below zero counts as none (rate 1, 0 s left).
+double acceleration_rate();
+double acceleration_seconds();
 // The 60 s autosave: its first group now, the craft counts 3 s and the star results 6 s later.
 void autosave();
 // The save at application suspend.

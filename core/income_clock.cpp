@@ -40,17 +40,26 @@ void on_resume() {
   pay_offline_bonus(true);
 }
 
+// A stored value that is not a finite number or is below zero gives the value of no acceleration.
+double stored_or(double value, double none) {
+  return std::isfinite(value) && value >= 0 ? value : none;
+}
+
 }  // namespace
+
+double acceleration_rate() { return stored_or(main.timeacsrate, 1); }
+
+double acceleration_seconds() { return stored_or(main.secoftimeacs, 0); }
 
 void income_tick() {
   main.bonusseconds += tick_s;
   double gain = main.addEnergyOnSec / 5 * main.timespeed * main.miltiply_army_power *
-                main.timeacsrate;
+                acceleration_rate();
   main.energyNumber += gain;
   main.energyNumberEver += gain;
   tell(listeners.balance_changed);
   main.seconds += tick_s;
-  main.secoftimeacs -= tick_s;
+  main.secoftimeacs = acceleration_seconds() - tick_s;
   if (main.secoftimeacs <= 0) {
     main.secoftimeacs = 0;
     main.timeacsrate = 1;

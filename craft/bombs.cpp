@@ -48,11 +48,6 @@ constexpr double flight_ms = 2000;
 constexpr double message_ms = 7000;
 constexpr double acceleration_s = 60;  // every acceleration a bomb sets lasts a minute
 
-// A stored value that is not a finite number or is below zero gives the value of no acceleration.
-double stored_or(double value, double none) {
-  return std::isfinite(value) && value >= 0 ? value : none;
-}
-
 // Rounded down to two decimals, in the shortest form: 2, 3.93, 60.
 std::string two_decimals(double x) { return number_text(std::floor(x * 100) / 100); }
 
@@ -152,10 +147,6 @@ void launch(const Bomb& bomb) {
 }
 
 }  // namespace
-
-double acceleration_rate() { return stored_or(main.timeacsrate, 1); }
-
-double acceleration_seconds() { return stored_or(main.secoftimeacs, 0); }
 
 void define_bomb_launchers() {
   for (const Bomb& bomb : bombs) (*bomb.item)->buyFunction = [&bomb](CraftItem&) { launch(bomb); };

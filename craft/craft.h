@@ -138,10 +138,6 @@ void reset_craft_tab();
 
 // Start-up: the launch of the thirteen bombs of levels 1 to 4 as their items' buyFunction.
 void define_bomb_launchers();
-// The time acceleration as the weapons read it: a stored rate or time left that is not a finite
-// number or is below zero counts as none (rate 1, 0 s left).
-double acceleration_rate();
-double acceleration_seconds();
 
 // ---- Turrets (turrets.cpp) ---------------------------------------------------------------------
 // Every held turret item (ids 35–46 and the round turret, id 50) fires from the flagship at the

@@ -71,7 +71,7 @@ void rocket_landed(const Weak& weak) {
   if (!record) return;
   if (!record->hited) {
     main.secoftimeacs += 1;
-    main.timeacsrate *= rocket_time_slowing;
+    main.timeacsrate = acceleration_rate() * rocket_time_slowing;
     saveData(save_field(&Main::timeacsrate), main.timeacsrate);
   }
   rocket->removeSelf();

@@ -29,7 +29,7 @@ std::string autofire_period(double v) {
 }
 // The speed of time shown includes a bomb's time acceleration while it lasts.
 std::string time_percent(double v) {
-  return number_text(std::floor(v * main.timeacsrate * 100) / 100 * 100) + " %";
+  return number_text(std::floor(v * acceleration_rate() * 100) / 100 * 100) + " %";
 }
 
 const TextPair gun_intro{

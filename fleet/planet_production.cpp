@@ -97,7 +97,7 @@ void schedule_production() {
 void harvest_planets() {
   for (int i = 1; i <= planets_total; ++i)
     if (planet_conquered(i))
-      main.addEnergyOnSec += std::pow(2.25, i) / 2 * main.timespeed * main.timeacsrate;
+      main.addEnergyOnSec += std::pow(2.25, i) / 2 * main.timespeed * acceleration_rate();
   eps_caption.update();
 }
 

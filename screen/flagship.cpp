@@ -261,7 +261,7 @@ void release_ship() {
   set_ship_scale(1);
   double p = capped_power(get_power());
   main_fire(p);
-  double gain = shot_gain(p) * main.timespeed * main.timeacsrate;
+  double gain = shot_gain(p) * main.timespeed * acceleration_rate();
   show_gain(gain, 0.35 * VH(), 1000);
   updatePowerCapt(p);
   add_energy(gain);
@@ -277,7 +277,7 @@ bool autofire_may_stop() {
 // Steps never come faster than about every 100 ms; the energy of the steps that would have come
 // faster goes into the multiplier of the next one.
 void schedule_next_autofire(int press) {
-  double rate = main.timeacsrate * main.timespeed;
+  double rate = acceleration_rate() * main.timespeed;
   double next_multiplier = 1;
   if (main.repiter_rate / rate < 0.1) next_multiplier = 0.1 / ((main.repiter_rate + 0.0000001) / rate);
   rt::after(main.repiter_rate * 1000 / rate * next_multiplier,

@@ -51,7 +51,7 @@ std::string eps_caption_text() {
   return selectLang({"Э/с: ", "Eps: "}) +
          format_number(std::floor(eps * main.miltiply_army_power * main.timespeed)) + "\n" +
          selectLang({"Скорость времени: ", "Time speed: "}) +
-         number_text(std::floor(main.timeacsrate * main.timespeed * 100)) + "%" + "\n" +
+         number_text(std::floor(acceleration_rate() * main.timespeed * 100)) + "%" + "\n" +
          selectLang({" Опыта: ", " Stars: "}) + format_number(main.stars);
 }
 

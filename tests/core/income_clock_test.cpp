@@ -54,6 +54,32 @@ TEST_F(IncomeClock, TickAddsAFifthOfTheMultipliedIncome) {
   EXPECT_EQ(main.secoftimeacs, 0);
 }
 
+// A stored acceleration that is negative or no finite number counts as none: the tick pays at
+// rate 1, and the acceleration ends at once when its time left is no number.
+TEST_F(IncomeClock, AStoredAccelerationThatIsNoRateCountsAsNone) {
+  struct Case {
+    double rate, seconds, paid, seconds_after, rate_after;
+  };
+  const double nan = std::nan(""), inf = INFINITY;
+  const Case cases[] = {
+      {-5, 30, 2, 29.8, -5}, {nan, 30, 2, 29.8, nan}, {inf, 30, 2, 29.8, inf},
+      {4, nan, 8, 0, 1},     {4, -inf, 8, 0, 1},      {4, 30, 8, 29.8, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " " << c.seconds);
+    main.energyNumber = main.energyNumberEver = 0;
+    main.addEnergyOnSec = 10;
+    main.timeacsrate = c.rate;
+    main.secoftimeacs = c.seconds;
+    income_tick();
+    EXPECT_DOUBLE_EQ(main.energyNumber, c.paid);
+    EXPECT_DOUBLE_EQ(main.energyNumberEver, c.paid);
+    EXPECT_DOUBLE_EQ(main.secoftimeacs, c.seconds_after);
+    if (std::isnan(c.rate_after)) EXPECT_TRUE(std::isnan(main.timeacsrate));
+    else EXPECT_EQ(main.timeacsrate, c.rate_after);
+  }
+}
+
 TEST_F(IncomeClock, BalanceIsCappedButEnergyEverIsNot) {
   main.energyNumber = 1e100;
   main.energyNumberEver = 1e100;
