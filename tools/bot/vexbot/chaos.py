@@ -17,6 +17,8 @@ WRITTEN_AT_ONCE = ("t_ships", "t_ships_prices", "t_ups", "t_star_ups", "t_planet
                    "t_planets_fact", "t_planets_fact_power")
 
 
+CONQUEST_HELD = 0.9999999  # the conquest's limit while the separatist boss is not beaten
+
 # A start-up opens the ships tab and the layout pass a second later closes it again: the bot
 # plays once that is over.
 START_MS = 1200
@@ -74,6 +76,9 @@ class Chaos:
         self.kills = 0
         self.next_at_ms = None
         self.on = False
+        # "ever" flags first saved in a minute that a kill cut short: their alerts came up and
+        # went with the game unread.
+        self.flags_set_while_killed = set()
 
     def start(self, now_ms):
         self.on = True
@@ -93,10 +98,12 @@ class Chaos:
         again and checks that it goes on from what was saved. Raises Restarted."""
         before = player.state()
         saved = {f: before[f] for f in WRITTEN_AT_ONCE}
+        flags_before = ever_flags(game.docs)
         game.proc.stdin.write("advance 60000\n")
         game.proc.stdin.flush()
         time.sleep(self.rng.uniform(0.0, 0.03))
         game.kill()
+        self.flags_set_while_killed |= ever_flags(game.docs) - flags_before
         self.kills += 1
         self.plan(game.sim_ms + START_MS)
         wrong = check_documents(game.docs)
@@ -113,6 +120,9 @@ class Chaos:
                     if k in after[field] and after[field][k] != v}
             if lost:
                 raise StageFailed(f"after kill {self.kills} {field} changed (was, is): {lost}")
+        if ever_saved is not None and not after["winboss"]:
+            # Before the boss is beaten the conquest stops just short of the whole universe.
+            ever_saved = min(ever_saved, CONQUEST_HELD * after["universSize"])
         if ever_saved is not None and after["energyNumberEver"] < ever_saved:
             raise StageFailed(f"after kill {self.kills} energyNumberEver is "
                               f"{after['energyNumberEver']}, below the saved {ever_saved}")
@@ -121,6 +131,12 @@ class Chaos:
             raise StageFailed(f"after kill {self.kills} the restart left {leftovers}")
         self.report.event(game.sim_ms, f"SIGKILL {self.kills}, restarted")
         raise Restarted()
+
+
+def ever_flags(docs):
+    """The first-time flags the documents hold as set."""
+    return {name for name in os.listdir(docs)
+            if name.startswith("ever") and read_number(docs, name) == 1}
 
 
 def read_number(docs, key):

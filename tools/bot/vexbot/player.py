@@ -367,6 +367,12 @@ class Player:
         if self.number(f"main.t_planets_fact[{planet}]") != position:
             return False
         self.wait_for(f"planet/{planet}/button", within_ms=6000)
+        self.start_building(planet)
+        return True
+
+    def start_building(self, planet):
+        """Start on the card of a planet whose building is paused; it works afterwards."""
+        self.open_tab("planets", f"planet/{planet}/button")
         if self.number(f"main.t_planets_fact_power[{planet}]") != 1:
             label = self.button_label(f"planet/{planet}/button")
             if label.strip() not in ("Start",):
@@ -377,7 +383,6 @@ class Player:
         text = self.text(f"planet/{planet}/text")
         if "(working)" not in text:
             raise StageFailed(f"planet {planet}'s card reads {text!r}")
-        return True
 
     # ---- crafting ---------------------------------------------------------------------------
 
@@ -431,13 +436,19 @@ class Player:
         return self.count_text(f"craft/{pos}/count") - start
 
     def launch(self, pos):
-        """Launch on the item's card; whether the card then shows one fewer."""
-        before = self.count_text(f"craft/{pos}/count")
-        self.press(f"craft/{pos}/launch")
-        after = self.count_text(f"craft/{pos}/count")
-        if after not in (before, before - 1):
-            raise StageFailed(f"craft/{pos}: Launch took the count from {before} to {after}")
-        return after == before - 1
+        """Launch on the item's card; whether the card then shows one fewer. An alert that
+        comes up in the frame of the tap takes the touch: it is answered and the tap made
+        again."""
+        for _ in range(3):
+            self.answer_alerts()
+            before = self.count_text(f"craft/{pos}/count")
+            self.press(f"craft/{pos}/launch")
+            after = self.count_text(f"craft/{pos}/count")
+            if after not in (before, before - 1):
+                raise StageFailed(f"craft/{pos}: Launch took the count from {before} to {after}")
+            if after == before - 1 or not self.game.alerts():
+                return after == before - 1
+        return False
 
     def button_label(self, name):
         tree = self.game.cmd(f"tree {name}")["tree"]

@@ -8,7 +8,8 @@ import time
 
 
 def conquest_percent(state):
-    return 100.0 * state["energyNumberEver"] / state["universSize"]
+    """As the conquest bar shows it: past the whole universe it stays at 100 %."""
+    return min(100.0, 100.0 * state["energyNumberEver"] / state["universSize"])
 
 
 def clock_text(ms):
@@ -20,13 +21,14 @@ class Report:
     def __init__(self, out_dir, print_line=print):
         self.out_dir = out_dir
         self.print_line = print_line
-        self.stages = []          # one record per stage, played or absent
+        self.stages = []          # one record per stage played
         self.samples = []         # (simulated s, energy, EPS, conquest %)
         self.purchases = {}       # "ship 3" -> times bought
         self.kills = {}           # enemy kind -> destroyed by the bot's own touches
         self.crafted = {}         # item name -> crafted by the bot
         self.launched = {}        # item name -> launched by the bot
-        self.events = []          # (simulated ms, what) of the harness: kills, restarts
+        self.events = []          # (simulated ms, what): the harness's kills and restarts, the
+                                  # boss fight's turns
         self.started = time.time()
 
     def sample(self, sim_ms, state):
@@ -42,14 +44,9 @@ class Report:
                         f"{conquest_percent(state):.6f} % - {did}")
 
     def stage_done(self, name, sim_ms, cpu_s, state, did):
-        self.stages.append({"stage": name, "played": True, "sim_s": round(sim_ms / 1000, 3),
+        self.stages.append({"stage": name, "sim_s": round(sim_ms / 1000, 3),
                             "cpu_s": round(cpu_s, 2), "did": did})
         self.stage_line(name, sim_ms, state, did)
-
-    def stage_absent(self, name, sim_ms, why):
-        self.stages.append({"stage": name, "played": False, "sim_s": round(sim_ms / 1000, 3),
-                            "why": why})
-        self.print_line(f"[{clock_text(sim_ms)}] {name}: ABSENT - {why}")
 
     def event(self, sim_ms, what):
         self.events.append({"sim_s": round(sim_ms / 1000, 3), "what": what})
@@ -58,7 +55,7 @@ class Report:
         """The summary `name`.json and the plot `name`.png in the output folder."""
         os.makedirs(self.out_dir, exist_ok=True)
         summary = {"stages": self.stages, "purchases": self.purchases, "kills": self.kills,
-                   "crafted": self.crafted, "launched": self.launched, "harness": self.events,
+                   "crafted": self.crafted, "launched": self.launched, "events": self.events,
                    "real_s": round(time.time() - self.started, 1)}
         summary.update(extra)
         with open(os.path.join(self.out_dir, name + ".json"), "w") as f:

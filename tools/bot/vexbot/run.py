@@ -52,7 +52,6 @@ class Run:
         self.first_cycle_id = None
         self.account = None      # (login, password) once chosen
         self.registered = False
-        self.absent = set()      # stages the game cannot be played through yet
 
     # ---- the run ----------------------------------------------------------------------------
 
@@ -71,7 +70,7 @@ class Run:
         self.warfare = Warfare(self)
         self.brain.tasks.append(self.warfare.task)
         self.chaos = Chaos(self.rng, *self.args.kill_every, self.report)
-        self.game.before_advance = self.maybe_kill
+        self.game.before_advance = self.before_advance
         failed = None
         self.game.start()
         try:
@@ -80,12 +79,15 @@ class Run:
                     continue
                 self.play_stage(stage_class(self))
             self.game.stop()
-            if not self.absent and self.chaos.kills < self.args.kills:
+            if self.chaos.kills < self.args.kills:
                 raise StageFailed(f"the cycle took {self.chaos.kills} SIGKILLs, fewer than "
                                   f"{self.args.kills}")
         except (StageFailed, GameError) as e:
             failed = e
             self.print_last_state(e)
+        except KeyboardInterrupt:
+            failed = StageFailed("interrupted")
+            self.print_last_state(failed)
         finally:
             self.server.stop()
             if self.game.running:
@@ -94,12 +96,6 @@ class Run:
         return 0 if failed is None else 1
 
     def play_stage(self, stage):
-        missing = [n for n in stage.needs if n in self.absent]
-        if missing:
-            self.absent.add(stage.name)
-            self.report.stage_absent(stage.name, self.game.sim_ms,
-                                     "waits for " + ", ".join(missing))
-            return
         if not stage.kills or not self.args.kill_every[1]:
             self.chaos.stop()
         elif not self.chaos.on and self.args.kills:
@@ -110,10 +106,6 @@ class Run:
                 break
             except Restarted:
                 self.brain.after_restart()
-            except stages.Absent as why:
-                self.absent.add(stage.name)
-                self.report.stage_absent(stage.name, self.game.sim_ms, str(why))
-                return
         s = self.brain.look()
         self.report.stage_done(stage.name, self.game.sim_ms, self.cpu(), s, did)
 
@@ -158,14 +150,24 @@ class Run:
                 return e["maxhp"], e["hp"]
         return None
 
-    def maybe_kill(self, ms):
+    def before_advance(self, ms):
+        """Before the game's clock moves: the end of the run's simulated time, or a kill."""
+        if self.args.max_sim_hours and self.game.sim_ms > self.args.max_sim_hours * 3600000:
+            raise StageFailed(f"the cycle has not ended in {self.args.max_sim_hours:g} "
+                              f"simulated hours")
         if self.chaos.due(self.game, ms):
             self.chaos.kill_and_restart(self.game, self.player)
 
-    def saw_alert(self, title, message_start):
+    def saw_alert(self, title, message_start, flag):
+        """The first-time alert that sets the "ever" flag was answered, or came up in a minute
+        the harness killed before anyone could read it."""
         for _, t, m in self.player.seen_alerts:
             if t == title and m.startswith(message_start):
                 return
+        if flag in self.chaos.flags_set_while_killed:
+            self.report.event(self.game.sim_ms, f"the alert {title!r} came in a minute cut short "
+                                                f"by a SIGKILL")
+            return
         raise StageFailed(f"the alert {title!r} ({message_start}) never came")
 
     def server_record(self):
@@ -241,6 +243,8 @@ class Run:
         extra = {"mode": "ci" if self.args.ci else "full", "seed": self.args.seed,
                  "universe_size": self.brain.state["universSize"] if self.brain.state else None,
                  "sim_s": round(self.game.sim_ms / 1000, 1), "game_cpu_s": round(self.cpu(), 2),
+                 "conquest_reached_percent": round(max((c for *_, c in self.report.samples),
+                                                       default=0), 6),
                  "game_starts": self.game.starts, "sigkills": self.chaos.kills,
                  "server_starts": self.server.starts, "server_cpu_s": round(self.server.cpu_seconds, 2),
                  "bot_cpu_s": round(sum(resource.getrusage(resource.RUSAGE_SELF)[:2]), 2),

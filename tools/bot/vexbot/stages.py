@@ -10,12 +10,9 @@ from . import catalogue, economy
 from .catalogue import can_craft, count_of, raw_held
 from .warfare import BOMB, BOSS_STOCK, FLIGHT_MS
 from .player import StageFailed
+from .report import conquest_percent
 
 MINES = {1: "Plasma wisp", 2: "Neutron matter", 3: "Micro-singularity", 4: "Quark wisp"}
-
-
-class Absent(Exception):
-    """The game has no such feature yet: the stage cannot be played."""
 
 
 def expect_text(player, name, want, how="=="):
@@ -29,7 +26,6 @@ def expect_text(player, name, want, how="=="):
 class Stage:
     name = ""
     ci_only = False
-    needs = ()    # stages whose features this one plays with
     kills = True  # the harness may SIGKILL the game during the stage
     def __init__(self, run):
         self.run = run
@@ -90,7 +86,7 @@ class Fleet(Stage):
     def play(self):
         self.run.until(lambda s: s["addEnergyOnSec"] >= 1000, "EPS 1000")
         s = self.brain.state
-        self.run.saw_alert("Laboratory", "There is laboratory.")
+        self.run.saw_alert("Laboratory", "There is laboratory.", "everlaboratory")
         kinds = sum(1 for v in s["t_ships"].values() if v > 0)
         top = max(int(i) for i, v in s["t_ships"].items() if v > 0)
         shown = self.p.value("global.current_ship")
@@ -127,7 +123,7 @@ class Meteors(Stage):
                        sum(count_of(s, pos) for pos in catalogue.RAW) > 0,
                        "10 meteors destroyed and a raw material dropped",
                        progress=lambda s: report.kills.get("meteor", 0))
-        self.run.saw_alert("Meteorites", "Hit meteorites to get craft ingredients!")
+        self.run.saw_alert("Meteorites", "Hit meteorites to get craft ingredients!", "evermeteor")
         s = self.brain.state
         raw = {MINES[pos]: count_of(s, pos) for pos in catalogue.RAW}
         return f"{report.kills['meteor']} meteors destroyed, dropped {raw}"
@@ -147,7 +143,7 @@ class Mines(Stage):
                                f"energy for a building of item {pos}")
                 if not self.p.build(planet, pos):
                     raise StageFailed(f"planet {planet}: the building of item {pos} not built")
-        self.run.saw_alert("Factory", "You can build factories on the planets.")
+        self.run.saw_alert("Factory", "You can build factories on the planets.", "everfactory")
         start = self.brain.look()
         self.run.until(lambda s: all(n > 0 for n in self.made(start, s).values()),
                        "every building made something", limit_ms=120000)
@@ -177,7 +173,7 @@ class Crafting(Stage):
             self.run.until(lambda s: can_craft(s, self.bomb), "raw materials for a plasma bomb",
                            progress=raw_held)
             self.run.craft_item(self.bomb, 1)
-        self.run.saw_alert("Craft", "Ingredients from meteorites are usefull for craft.")
+        self.run.saw_alert("Craft", "Ingredients from meteorites are usefull for craft.", "evercraft")
         text = self.p.text(f"craft/{self.bomb}/text")
         if not text.startswith("Plasma bomb 1 lvl\nAdd energy of 10 000 clicks\nNeed:\n1) Plasma cell: "):
             raise StageFailed(f"the plasma bomb's card reads {text!r}")
@@ -192,7 +188,7 @@ class Aliens(Stage):
         self.run.until(lambda s: report.kills.get("alien", 0) >= 3 and s["stars"] > 0,
                        "3 aliens destroyed", progress=lambda s: (s["addEnergyOnSec"] >= 1e6,
                                                                    report.kills.get("alien", 0)))
-        self.run.saw_alert("Aliens", "Aliens invaded into your Universe!")
+        self.run.saw_alert("Aliens", "Aliens invaded into your Universe!", "everalien")
         return f"{report.kills['alien']} aliens destroyed, {self.brain.state['stars']:.0f} stars"
 
 
@@ -289,7 +285,7 @@ class Bombs(Stage):
         eps = p.number("main.addEnergyOnSec")
         energy = p.number("main.energyNumber")
         if not self.run.warfare.launch(self.bomb):
-            raise Absent("the Launch button of a bomb does nothing in this build")
+            raise StageFailed("the Launch button of a held plasma bomb takes none")
         if not p.value("main.achievDefencerFlag"):
             raise StageFailed("a bomb launched, and the cycle is not marked as one with bombs")
         p.game.advance(FLIGHT_MS + 200)
@@ -349,8 +345,8 @@ class Separatists(Stage):
         run.until(lambda s: s["energyNumberEver"] >= 0.1 * s["universSize"], "10 % conquest")
         came = run.wait_for_enemy("separatist", within_ms=400000)
         if not came:
-            raise Absent("no separatist fleet came in 400 s past a tenth of the universe")
-        run.saw_alert("Separatists", "Separatists want to overthrow you!")
+            raise StageFailed("no separatist fleet came in 400 s past a tenth of the universe")
+        run.saw_alert("Separatists", "Separatists want to overthrow you!", "everseparatist")
         run.until(lambda s: run.report.kills.get("separatist", 0) >= 1,
                   "a separatist destroyed",
                   progress=lambda s: (run.report.kills.get("separatist", 0), s["energyNumberEver"]))
@@ -362,7 +358,6 @@ class Boss(Stage):
     the conquest carried past 99.9 % with their bursts, then one at the boss whenever its shield
     is down. Its rockets and its fleets are shot meanwhile."""
     name = "separatist boss twice"
-    needs = ("bombs", "separatists")
 
     def play(self):
         run, war = self.run, self.run.warfare
@@ -376,6 +371,7 @@ class Boss(Stage):
                                           run.report.launched.get("AB3", 0)))
         finally:
             self.brain.tasks.remove(self.attack)
+            self.brain.buying = True
             self.brain.shop_kinds = economy.KINDS
             war.stocking = False
         core = catalogue.POSITION["UNIVERSECORE"]
@@ -383,30 +379,66 @@ class Boss(Stage):
         bombs = run.report.launched.get("AB3", 0)
         return f"the separatist boss beaten twice: winboss, one Universe Core ({bombs} AB3 launched)"
 
+    seen = None        # (id, maximum hit points) of the boss on the layer
+    campaign = False   # the stock is full and the bombs have begun to fly
+
     def attack(self):
-        """Once a round: a bomb at the boss when nothing shields it, else a burst towards it."""
-        run, war, s = self.run, self.run.warfare, self.brain.state
-        if war.in_flight() or war.held() < 1 or s["winboss"]:
-            return
+        """Once a round, a bomb: at the boss when nothing shields it; at a separatist about to
+        get through, whose escape would set the conquest back and make the boss retreat; or,
+        with the stock full and no fleet about, as a burst that carries the conquest past
+        99.9 % before the next fleet, which then brings the boss."""
+        war, s = self.run.warfare, self.brain.state
+        _, vh = self.p.screen()
         boss = next((e for e in self.brain.enemies if e["boss"] and e["kind"] == "separatist"),
                     None)
-        if boss:
-            due = not boss["shield"] and boss["y"] > 0
+        self.follow(boss)
+        self.brain.buying = boss is None  # no shop tab while the boss fights
+        if war.in_flight() or war.held() < 1 or s["winboss"]:
+            return
+        fleet = [e for e in self.brain.enemies
+                 if e["kind"] == "separatist" and not e["boss"] and not e["hited"]]
+        if boss and not boss["shield"] and boss["y"] > 0:
+            due = True
+        elif self.campaign and any(e["y"] > 0.55 * vh for e in fleet):
+            due = True
         else:
-            due = war.held() >= BOSS_STOCK and s["energyNumberEver"] <= 0.999 * s["universSize"]
-        if due and not war.launch():
+            due = (not boss and not fleet and war.held() >= BOSS_STOCK and
+                   s["energyNumberEver"] <= 0.999 * s["universSize"])
+        if not due:
+            return
+        self.campaign = True
+        if not war.launch():
             raise StageFailed("the Launch button of a held bomb takes none")
+
+
+    def follow(self, boss):
+        """The fight's turns among the run's events: the boss's coming, its second life, its
+        going."""
+        now = (boss["id"], boss["maxhp"], boss["hp"]) if boss else None
+        if (now and now[:2]) == (self.seen and self.seen[:2]):
+            self.seen = now
+            return
+        if not boss:
+            what = f"the boss gone, its hit points last seen {self.seen[2]:.4g}"
+        elif self.seen and self.seen[0] == boss["id"]:
+            what = "the boss's second life"
+        else:
+            what = "the boss came"
+        launched = self.run.report.launched.get("AB3", 0)
+        conquest = conquest_percent(self.brain.state)
+        self.run.report.event(self.game.sim_ms, f"{what} (conquest {conquest:.4f} %, "
+                                                f"{launched} AB3 launched so far)")
+        self.seen = now
 
 
 class Victory(Stage):
     name = "victory"
-    needs = ("separatist boss twice",)
 
     def play(self):
         self.run.until(lambda s: s["energyNumberEver"] >= s["universSize"], "100 % conquest")
         self.game.advance(300)  # the caption's next refresh
         self.p.answer_alerts()
-        self.run.saw_alert("The end", "Congradulations, you win!")
+        self.run.saw_alert("The end", "Congradulations, you win!", "everwin")
         expect_text(self.p, "zahvat_caption", "Universe conquered by 100.000000% for ",
                     how="startswith")
         return "100 % of the universe, The end"
@@ -416,7 +448,6 @@ class NullBomb(Stage):
     """The null-bomb crafted from the Universe Core and launched: one dark energy on the
     server, the cycle in its finished list, a new cycle started and uploaded."""
     name = "null-bomb"
-    needs = ("victory", "account and server save")
     # A kill between the reward's writes and the reset would leave a finished cycle to play on,
     # which the game refuses to reward again: the few seconds of the run are left whole.
     kills = False
@@ -457,7 +488,6 @@ class DarkMatter(Stage):
     """Dark matter bought with the dark energy in the new cycle; after the next reset the game
     starts with the EPS it gives."""
     name = "dark matter"
-    needs = ("null-bomb",)
 
     def play(self):
         run, p = self.run, self.p

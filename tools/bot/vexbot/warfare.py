@@ -22,12 +22,26 @@ class Warfare:
         self.last_launch_ms = None
 
     def task(self):
+        # With the boss on the battlefield the fight cannot spare the seconds the planets tab
+        # and the crafts take.
+        if any(e["boss"] for e in self.run.brain.enemies):
+            return
         if self.bombs_work:
+            self.restart_mines()
             self.build_mines()
         if self.stocking:
             self.stock_bombs()
 
+    def restart_mines(self):
+        """A mine found paused (a careless finger on its Stop) is started again."""
+        s = self.run.brain.state
+        for i, pos in s["t_planets_fact"].items():
+            if int(pos) in catalogue.RAW and s["t_planets"].get(i) == 1 and \
+                    not s["t_planets_fact_power"].get(i):
+                self.run.player.start_building(int(i))
+
     def stock_bombs(self):
+        """One more bomb when the stock is short and the raw materials are there."""
         s = self.run.brain.state
         if count_of(s, BOMB) < BOSS_STOCK and can_craft(s, BOMB):
             self.run.craft_item(BOMB, 1)
@@ -67,10 +81,12 @@ class Warfare:
 
     @staticmethod
     def scarcest_raw(s):
-        """The raw material with the fewest mines for what a level-3 plasma bomb takes of it."""
+        """The raw material that makes the fewest level-3 plasma bombs, counting an hour of
+        what its working mines bring."""
         need = catalogue.raw_needs(BOMB)
-        mines = {pos: 0 for pos in catalogue.RAW}
+        per_hour = 3600 / 5 * s["timespeed"]
+        coming = {pos: count_of(s, pos) for pos in catalogue.RAW}
         for i, pos in s["t_planets_fact"].items():
-            if int(pos) in mines and s["t_planets"].get(i) == 1:
-                mines[int(pos)] += 1
-        return min(catalogue.RAW, key=lambda pos: (mines[pos] + 1) / need[pos])
+            if int(pos) in coming and s["t_planets"].get(i) == 1 and s["t_planets_fact_power"].get(i):
+                coming[int(pos)] += per_hour
+        return min(catalogue.RAW, key=lambda pos: coming[pos] / need[pos])

@@ -1,0 +1,114 @@
+"""The bot's own rules, without a game: a stage that makes no progress for a simulated hour
+fails, the documents check after a kill tells whole documents from cut ones, and the craft plan
+takes exactly what the recipes take."""
+
+import os
+import sys
+import tempfile
+import types
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tools", "bot"))
+
+from vexbot import catalogue  # noqa: E402
+from vexbot.chaos import check_documents  # noqa: E402
+from vexbot.player import StageFailed  # noqa: E402
+from vexbot.run import Run  # noqa: E402
+
+
+class Brain:
+    """Rounds of one simulated second; the energy ever earned grows by `gain(ms)`."""
+
+    def __init__(self, game, gain):
+        self.game, self.gain, self.ever, self.state = game, gain, 0.0, None
+
+    def look(self):
+        self.state = {"energyNumberEver": self.ever}
+        return self.state
+
+    def round(self):
+        self.game.sim_ms += 1000
+        if self.game.sim_ms > 4 * 3600000:
+            raise AssertionError("four simulated hours and the stage goes on")
+        self.ever += self.gain(self.game.sim_ms)
+        self.look()
+
+
+def fake_run(gain):
+    game = types.SimpleNamespace(sim_ms=0)
+    return types.SimpleNamespace(game=game, brain=Brain(game, gain))
+
+
+class Stall(unittest.TestCase):
+    def test_an_hour_without_progress_fails_the_stage(self):
+        run = fake_run(lambda ms: 1.0 if ms <= 600000 else 0.0)
+        with self.assertRaisesRegex(StageFailed, "stalled: no progress towards 1e9"):
+            Run.until(run, lambda s: s["energyNumberEver"] >= 1e9, "1e9")
+        # The last progress at 10 minutes, the failure just past the hour after it.
+        self.assertGreater(run.game.sim_ms, 600000 + 3600000)
+        self.assertLessEqual(run.game.sim_ms, 600000 + 3600000 + 2000)
+
+    def test_slow_progress_is_not_a_stall(self):
+        run = fake_run(lambda ms: 1.0 if ms % 3000000 == 0 else 0.0)  # once in 50 minutes
+        s = Run.until(run, lambda s: s["energyNumberEver"] >= 3, "three steps")
+        self.assertEqual(s["energyNumberEver"], 3)
+        self.assertEqual(run.game.sim_ms, 9000000)
+
+    def test_a_limit_ends_a_stage_that_progresses(self):
+        run = fake_run(lambda ms: 1.0)
+        with self.assertRaisesRegex(StageFailed, "the boss: not within 20 simulated seconds"):
+            Run.until(run, lambda s: False, "the boss", limit_ms=20000)
+        self.assertEqual(run.game.sim_ms, 21000)
+
+
+class Documents(unittest.TestCase):
+    def test_whole_and_cut_documents(self):
+        cases = [  # name, bytes, whole
+            ("energyNumber", b"12.5", True),
+            ("energyNumber", b"1e+25", True),
+            ("energyNumber", b"", False),
+            ("energyNumber", b"12.", True),
+            ("energyNumber", b"1.2.3", False),
+            ("energyNumber", b"nan", False),
+            ("energyNumber", b" 12", False),
+            ("stars", b"\xff\xfe", False),
+            ("price3", b"", True),  # a reset leaves the ship prices empty
+            ("rate.txt", b"done", True),
+            ("rate.txt", b"do", False),
+            ("login", b"vexbot1", True),
+            (".energyNumber.tmp", b"1.", True),  # a write cut before its rename
+        ]
+        for name, content, whole in cases:
+            with self.subTest(name=name, content=content), tempfile.TemporaryDirectory() as docs:
+                with open(os.path.join(docs, name), "wb") as f:
+                    f.write(content)
+                self.assertEqual(check_documents(docs) == [], whole, check_documents(docs))
+
+
+class CraftPlan(unittest.TestCase):
+    AB1 = catalogue.POSITION["AB1"]
+
+    def test_a_plasma_bomb_from_raw_materials_exactly(self):
+        have = {1: 32, 2: 24, 3: 8, 4: 0}
+        plan = catalogue.craft_order(self.AB1, 1, have)
+        # Two plasma cells (4 wisps, 4 micro-singularities each), six neutron cores (4 wisps,
+        # 4 neutron matter each), then the bomb.
+        self.assertEqual(plan, [(5, 2), (6, 6), (9, 1)])
+        self.assertEqual(have, {1: 32, 2: 24, 3: 8, 4: 0}, "the plan leaves `have` alone")
+        self.assertEqual(catalogue.raw_needs(self.AB1), {1: 32, 3: 8, 2: 24})
+
+    def test_one_raw_material_short_gives_no_plan(self):
+        for pos in (1, 2, 3):
+            have = {1: 32, 2: 24, 3: 8}
+            have[pos] -= 1
+            with self.subTest(short=catalogue.ITEMS[pos][1]):
+                self.assertIsNone(catalogue.craft_order(self.AB1, 1, have))
+
+    def test_what_is_held_is_used_first(self):
+        plan = catalogue.craft_order(self.AB1, 1, {5: 2, 6: 5, 1: 4, 2: 4})
+        self.assertEqual(plan, [(6, 1), (9, 1)])
+
+
+if __name__ == "__main__":
+    unittest.main()
