@@ -457,6 +457,11 @@ class NullBomb(Stage):
         bomb = catalogue.POSITION["NULLBOMB"]
         old_cycle = int(p.value("main.game_cycle_id"))
         if count_of(self.brain.look(), bomb) < 1:
+            core = catalogue.POSITION["UNIVERSECORE"]
+            p.open_items(core)
+            if p.count_text(f"craft/{core}/count") != 1:
+                raise StageFailed(f"the Universe Core's card reads "
+                                  f"{p.text(f'craft/{core}/count')!r} after the boss")
             run.craft_item(bomb, 1)
         p.open_items(bomb)
         p.press(f"craft/{bomb}/launch")  # the reset half a second later takes the card away
