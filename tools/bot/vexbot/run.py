@@ -240,11 +240,11 @@ class Run:
             traceback.print_exc()
 
     def write_summary(self, failed):
+        reached = max((conquest for *_, conquest in self.report.samples), default=0)
         extra = {"mode": "ci" if self.args.ci else "full", "seed": self.args.seed,
                  "universe_size": self.brain.state["universSize"] if self.brain.state else None,
                  "sim_s": round(self.game.sim_ms / 1000, 1), "game_cpu_s": round(self.cpu(), 2),
-                 "conquest_reached_percent": round(max((c for *_, c in self.report.samples),
-                                                       default=0), 6),
+                 "conquest_reached_percent": float(f"{reached:.6g}"),
                  "game_starts": self.game.starts, "sigkills": self.chaos.kills,
                  "server_starts": self.server.starts, "server_cpu_s": round(self.server.cpu_seconds, 2),
                  "bot_cpu_s": round(sum(resource.getrusage(resource.RUSAGE_SELF)[:2]), 2),
