@@ -102,7 +102,14 @@ class OnlineFixture : public Base {
     }
   }
 
-  ServerProcess server;
+  // A database of this test's own, so that tests run in one process do not meet each other's
+  // accounts.
+  static std::string own_database() {
+    static int tests = 0;
+    return "online-" + std::to_string(++tests) + ".db";
+  }
+
+  ServerProcess server{own_database()};
   std::unique_ptr<HttpClient> client;
 };
 
