@@ -245,7 +245,7 @@ TEST_F(Flights, HitsScarShipsAndDestructionLeavesThreePartsAndAnInvisibleHulk) {
         int new_parts = 0;
         for (const rt::Obj& child : rt::stage()->children())
           if (child->name == "debris" && !parts_before.count(child.get())) ++new_parts;
-        // Parts that start off the screen go at once without a trace.
+        // Debris pieces that start off the screen go at once without a trace.
         rt::Bounds hulk = rt::content_bounds(*record->image);
         bool on_screen = hulk.x_min > 0 && hulk.x_max < rt::screen_width() && hulk.y_max < rt::visible_height();
         if (on_screen) {

@@ -126,7 +126,7 @@ Relief build(const Design& d, Frame f, int width, int height, int ss) {
   return r;
 }
 
-// ---- Parts kit ------------------------------------------------------------------------------
+// ---- Pieces kit -----------------------------------------------------------------------------
 
 Path capsule(Vec2 c, float hw, float hh) { return rounded_rect(c, hw, hh, std::min(hw, hh), 10); }
 Path box(Vec2 c, float hw, float hh, float r) { return rounded_rect(c, hw, hh, r, 4); }

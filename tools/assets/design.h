@@ -100,7 +100,7 @@ Relief build(const Design& d, Frame f, int width, int height, int ss);
 Frame frame_for(const Design& d, Size s);
 Size size_for(const Design& d, int height);
 
-// ---- Parts kit: pieces every designed body is made of (design units, noses up) --------------
+// ---- Pieces kit: what every designed body is made of (design units, noses up) ---------------
 
 // Bevels as fractions of a part's half-thickness (see Relief::add).
 constexpr float kRound = -0.9f;  // rounded bodies: hulls, pods, domes

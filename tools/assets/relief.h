@@ -3,7 +3,7 @@
 // Design decisions:
 // - A body is painted part after part (painter's order). Each part raises a rounded bevel from
 //   its outline inwards, so hulls, plates and domes read as solid objects at any size.
-// - Parts are referred to by material slots; the colours of the slots come only at rendering,
+// - A part names its colours by material slots; the colours of the slots come only at rendering,
 //   so one built relief renders in several palettes (the plain and the recoloured ship sets).
 // - Everything is drawn at a supersampled size and averaged down at the end (anti-aliasing).
 // - Glows (engines, windows, energy) live in a separate light layer that may reach beyond the
