@@ -1,8 +1,10 @@
 """The bot's own rules, without a game: a stage that makes no progress for a simulated hour
 fails, the documents check after a kill tells whole documents from cut ones, and the craft plan
-takes exactly what the recipes take."""
+takes exactly what the recipes take; commands sent together to a stand-in game come back
+matched to their lines."""
 
 import os
+import shutil
 import sys
 import tempfile
 import types
@@ -13,6 +15,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from vexbot import catalogue  # noqa: E402
 from vexbot.chaos import check_documents  # noqa: E402
+from vexbot.game import Game, GameError  # noqa: E402
 from vexbot.player import StageFailed  # noqa: E402
 from vexbot.run import Run  # noqa: E402
 
@@ -108,6 +111,49 @@ class CraftPlan(unittest.TestCase):
     def test_what_is_held_is_used_first(self):
         plan = catalogue.craft_order(self.AB1, 1, {5: 2, 6: 5, 1: 4, 2: 4})
         self.assertEqual(plan, [(6, 1), (9, 1)])
+
+
+# A stand-in for the game on the same pipes: it answers each line with the line itself and
+# moves its clock 10 ms at every tap; "advance 0" tells the clock, "bad" is refused.
+STAND_IN = """import json, sys
+now = 0
+for line in sys.stdin:
+    line = line.strip()
+    if line.startswith("tap "):
+        now += 10
+    answer = {"now_ms": now} if line == "advance 0" else {"line": line}
+    if line == "bad":
+        answer = {"error": "bad: no such command"}
+    print(json.dumps(answer), flush=True)
+"""
+
+
+class Pipelining(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        exe = os.path.join(folder, "game")
+        with open(exe, "w") as f:
+            f.write(f"#!{sys.executable}\n" + STAND_IN)
+        os.chmod(exe, 0o755)
+        self.game = Game(exe, folder, seed=1, wall_clock=0, settings="", env=dict(os.environ),
+                         log_path=os.path.join(folder, "log"))
+        self.game.start()
+        self.addCleanup(self.game.kill)
+
+    def test_answers_come_back_in_the_order_of_their_lines(self):
+        lines = ["get a", "tap flagship", "get b", "tap flagship", "get c"]
+        answers = self.game.ask_all(lines)
+        # The clock looks after the taps are the bot's own: they are not among the answers.
+        self.assertEqual([a["line"] for a in answers], lines)
+        self.assertEqual(self.game.now_ms, 20)
+        self.assertEqual(self.game.commands, 7)
+        self.assertEqual(self.game.ask("get d"), {"line": "get d"}, "nothing is left unread")
+
+    def test_a_refused_line_among_others_is_named(self):
+        with self.assertRaisesRegex(GameError, "'bad': bad: no such command"):
+            self.game.cmd_all(["get a", "bad", "get b"])
+        self.assertEqual(self.game.ask("get e"), {"line": "get e"}, "the answers after it were read")
 
 
 if __name__ == "__main__":

@@ -70,15 +70,17 @@ class Brain:
             kind, last_y = self.touched.pop(eid)
             if last_y < 0.9 * vh:  # gone from the middle of the battlefield, not off its edge
                 self.report.count(self.report.kills, kind)
+        targets = []
         for e in enemies if self.fighting else ():
             if e["hited"] or e["shield"] or not (BATTLEFIELD[0] * vh < e["y"] < BATTLEFIELD[1] * vh):
                 continue
             kind = "boss" if e["boss"] else e["kind"]
             if e["unitType"] == "meteor" or (e["hp"] or 0) <= damage:
-                self.p.hit(e)
+                targets.append((e, 0))
             else:
-                self.p.slice(e, moves=min(MAX_SLICE_HITS, math.ceil(e["hp"] / damage)))
+                targets.append((e, min(MAX_SLICE_HITS, math.ceil(e["hp"] / damage))))
             self.touched[e["id"]] = (kind, e["y"])
+        self.p.strike(targets)
 
     # ---- spending -----------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@ WRITTEN_AT_ONCE = ("t_ships", "t_ships_prices", "t_ups", "t_star_ups", "t_planet
 
 
 CONQUEST_HELD = 0.9999999  # the conquest's limit while the separatist boss is not beaten
+BOSS_CONQUEST = 0.999      # where the separatist boss's coming sets the conquest back to
 
 # A start-up opens the ships tab and the layout pass a second later closes it again: the bot
 # plays once that is over.
@@ -123,6 +124,9 @@ class Chaos:
         if ever_saved is not None and not after["winboss"]:
             # Before the boss is beaten the conquest stops just short of the whole universe.
             ever_saved = min(ever_saved, CONQUEST_HELD * after["universSize"])
+        if ever_saved is not None and game.get("global.boss_active"):
+            # A boss that came in the first moments of the new run took the conquest back.
+            ever_saved = min(ever_saved, BOSS_CONQUEST * after["universSize"])
         if ever_saved is not None and after["energyNumberEver"] < ever_saved:
             raise StageFailed(f"after kill {self.kills} energyNumberEver is "
                               f"{after['energyNumberEver']}, below the saved {ever_saved}")

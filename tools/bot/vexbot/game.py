@@ -1,5 +1,8 @@
 """The game as the bot sees it: `vexilon --headless` run as a child, one command a line in and
 one JSON answer a line out, restarted on the same documents after it ends or is killed.
+Commands that do not depend on each other's answers go together (the state the bot decides by,
+a round's hits and slices): on a machine that other work keeps busy each round trip costs a
+wait for the scheduler, and a cycle sends more than a million commands.
 
 The simulated clock of the game starts at 0 at every start; the bot's own clock (`sim_ms`) adds
 up the runs, and the game's wall clock is carried over so that a restart finds no time passed
@@ -115,27 +118,54 @@ class Game:
 
     def ask(self, line):
         """Sends one command; its answer as a dict, error answers included."""
-        self.last_lines.append(line)
+        return self.ask_all([line])[0]
+
+    def cmd_all(self, lines):
+        """Sends the commands together; their answers in order. An error answer raises
+        GameError."""
+        answers = self.ask_all(lines)
+        for line, answer in zip(lines, answers):
+            if "error" in answer:
+                raise GameError(f"{line!r}: {answer['error']}")
+        return answers
+
+    def ask_all(self, lines):
+        """Sends the commands together and reads their answers in order, error answers
+        included: one round trip to the game however many there are, which is what a busy
+        machine makes dear. The lines are few and short, so the pipe takes them all before
+        the first answer is read."""
+        sent, looks = [], set()
+        for line in lines:
+            sent.append(line)
+            if line.startswith(("tap ", "hold ")):
+                # Both move the clock; one look at it keeps the bot's clock exact.
+                looks.add(len(sent))
+                sent.append("advance 0")
+        self.last_lines.extend(sent)
         try:
-            self.proc.stdin.write(line + "\n")
+            self.proc.stdin.write("".join(line + "\n" for line in sent))
             self.proc.stdin.flush()
-            text = self.proc.stdout.readline()
         except BrokenPipeError:
-            text = ""
-        if not text:
-            self._reap()
-            raise GameError(f"the game ended on {line!r}")
-        self.commands += 1
-        answer = json.loads(text)
-        if "now_ms" in answer:
-            self.now_ms = answer["now_ms"]
-        elif line.startswith(("tap ", "hold ")):
-            # Both move the clock; one look at it keeps the bot's clock exact.
-            self.now_ms = self.ask("advance 0")["now_ms"]
-        return answer
+            pass  # the game is gone; reading says so
+        answers = []
+        for i, line in enumerate(sent):
+            text = self.proc.stdout.readline()
+            if not text:
+                self._reap()
+                raise GameError(f"the game ended on {line!r}")
+            self.commands += 1
+            answer = json.loads(text)
+            if "now_ms" in answer:
+                self.now_ms = answer["now_ms"]
+            if i not in looks:
+                answers.append(answer)
+        return answers
 
     def get(self, path):
         return self.cmd("get " + path)["value"]
+
+    def get_all(self, paths):
+        return [a["value"] for a in self.cmd_all(["get " + p for p in paths])]
 
     def find(self, name):
         return self.cmd("find " + name)

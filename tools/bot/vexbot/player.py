@@ -85,15 +85,14 @@ class Player:
         return self.game.find(name).get("text")
 
     def screen(self):
-        return self.number("global.W"), self.number("global.VH")
+        return tuple(float(v) for v in self.game.get_all(["global.W", "global.VH"]))
 
     def state(self):
         """The values the bot decides by, read from the game state."""
-        s = {f: self.number("main." + f) for f in NUMBER_FIELDS}
-        s.update({f: bool(self.value("main." + f)) for f in FLAG_FIELDS})
-        s.update({f: self.value("main." + f) for f in LIST_FIELDS})
-        s["crafttable"] = self.value("main.crafttable")
-        s["login"] = self.value("main.login")
+        fields = NUMBER_FIELDS + FLAG_FIELDS + LIST_FIELDS + ("crafttable", "login")
+        s = dict(zip(fields, self.game.get_all(["main." + f for f in fields])))
+        s.update({f: float(s[f]) if s[f] is not None else 0.0 for f in NUMBER_FIELDS})
+        s.update({f: bool(s[f]) for f in FLAG_FIELDS})
         return s
 
     # ---- alerts -----------------------------------------------------------------------------
@@ -461,20 +460,29 @@ class Player:
         _, vh = self.screen()
         return [e for e in self.game.enemies() if 0 < e["y"] < vh and not e["hited"]]
 
-    def hit(self, enemy):
-        answer = self.game.ask(f"hit {enemy['id']}")
-        if "error" in answer:
-            if not answer["error"].startswith("hit: no enemy"):
-                raise StageFailed(f"hit {enemy['id']}: {answer['error']}")
-            return  # a slice across another enemy took it too
-        self.hits += 1
+    def strike(self, targets):
+        """Every target at once, in one round trip: (enemy, 0) is a hit, (enemy, moves) a
+        finger drawn across it whose every point is a hit."""
+        lines, hit_at = [], []
+        for enemy, moves in targets:
+            if moves:
+                lines += self.slice_lines(enemy, moves)
+                self.slices += 1
+            else:
+                hit_at.append(len(lines))
+                lines.append(f"hit {enemy['id']}")
+        answers = self.game.ask_all(lines)
+        for line, answer in zip(lines, answers):
+            if "error" in answer and not (line.startswith("hit ") and
+                                          answer["error"].startswith("hit: no enemy")):
+                raise StageFailed(f"{line}: {answer['error']}")  # "no enemy": a slice took it
+        self.hits += sum(1 for i in hit_at if "error" not in answers[i])
 
-    def slice(self, enemy, moves=8):
-        """A finger drawn across the enemy: every point on it is a hit."""
+    @staticmethod
+    def slice_lines(enemy, moves):
         x, y = enemy["x"], enemy["y"]
         span = 30
-        self.game.cmd(f"touch began {x - span} {y} {DRAG_ID}")
-        for k in range(moves):
-            self.game.cmd(f"touch moved {x - span + 2 * span * (k + 1) / moves} {y} {DRAG_ID}")
-        self.game.cmd(f"touch ended {x + span} {y} {DRAG_ID}")
-        self.slices += 1
+        return ([f"touch began {x - span} {y} {DRAG_ID}"] +
+                [f"touch moved {x - span + 2 * span * (k + 1) / moves} {y} {DRAG_ID}"
+                 for k in range(moves)] +
+                [f"touch ended {x + span} {y} {DRAG_ID}"])

@@ -8,6 +8,7 @@ import math
 
 from . import catalogue, economy
 from .catalogue import can_craft, count_of, raw_held
+from .chaos import BOSS_CONQUEST
 from .warfare import BOMB, BOSS_STOCK, FLIGHT_MS
 from .player import StageFailed
 from .report import conquest_percent
@@ -403,7 +404,7 @@ class Boss(Stage):
             due = True
         else:
             due = (not boss and not fleet and war.held() >= BOSS_STOCK and
-                   s["energyNumberEver"] <= 0.999 * s["universSize"])
+                   s["energyNumberEver"] <= BOSS_CONQUEST * s["universSize"])
         if not due:
             return
         self.campaign = True
