@@ -23,8 +23,11 @@ class Warfare:
 
     def task(self):
         # With the boss on the battlefield the fight cannot spare the seconds the planets tab
-        # and the crafts take.
+        # and the crafts take, unless there is no bomb left to fight it with: in a universe
+        # this small the boss is back at once after a restart, and waits for none.
         if any(e["boss"] for e in self.run.brain.enemies):
+            if self.stocking and self.held() < 1:
+                self.stock_bombs()
             return
         if self.bombs_work:
             self.restart_mines()
