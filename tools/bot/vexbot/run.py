@@ -143,13 +143,6 @@ class Run:
                 self.brain.after_restart()
         return False
 
-    def boss_hp(self):
-        """(its maximum, what is left) of the boss on the layer, None when it is not there."""
-        for e in self.brain.enemies:
-            if e["boss"]:
-                return e["maxhp"], e["hp"]
-        return None
-
     def before_advance(self, ms):
         """Before the game's clock moves: the end of the run's simulated time, or a kill."""
         if self.args.max_sim_hours and self.game.sim_ms > self.args.max_sim_hours * 3600000:

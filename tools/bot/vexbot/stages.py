@@ -367,8 +367,10 @@ class Boss(Stage):
         self.brain.shop_kinds = ("planet",)
         self.brain.tasks.append(self.attack)
         try:
+            # Bombs made and bombs launched: a boss that comes back with full hit points after
+            # every restart is no progress.
             run.until(lambda s: s["winboss"], "the boss beaten twice",
-                      progress=lambda s: (run.boss_hp(), run.crafted_total(BOMB),
+                      progress=lambda s: (run.crafted_total(BOMB),
                                           run.report.launched.get("AB3", 0)))
         finally:
             self.brain.tasks.remove(self.attack)
