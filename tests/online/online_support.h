@@ -43,15 +43,9 @@ class OnlineFixture : public Base {
     server.start();
     use_port(server.port());
   }
-  // A port where nobody listens: every request there is a transport error.
-  void use_closed_port() {
-    unsigned short port;
-    {
-      ScriptedPeer gone;
-      port = gone.port();
-    }
-    use_port(port);
-  }
+  // A port where nobody listens: every request there is a transport error. Port 1, as the
+  // fixtures' default: a port another test's server was just given could answer instead.
+  void use_closed_port() { use_port(1); }
 
   void start_online_game() { start_online_parts(); }
 
