@@ -17,6 +17,7 @@ from vexbot import catalogue  # noqa: E402
 from vexbot.chaos import check_documents  # noqa: E402
 from vexbot.game import Game, GameError  # noqa: E402
 from vexbot.player import StageFailed  # noqa: E402
+from vexbot.warfare import bombs_to_beat  # noqa: E402
 from vexbot.run import Run  # noqa: E402
 
 
@@ -111,6 +112,20 @@ class CraftPlan(unittest.TestCase):
     def test_what_is_held_is_used_first(self):
         plan = catalogue.craft_order(self.AB1, 1, {5: 2, 6: 5, 1: 4, 2: 4})
         self.assertEqual(plan, [(6, 1), (9, 1)])
+
+
+class BossBombs(unittest.TestCase):
+    def test_the_bombs_that_end_the_boss_count_its_second_life_while_it_has_one(self):
+        cases = [  # hit points, their maximum, bombs of 5,000,000 that end the boss
+            (25e6, 25e6, 15),   # whole: five for this life, ten for the second
+            (1, 25e6, 11),
+            (50e6, 50e6, 10),   # the second life
+            (5e6, 50e6, 1),
+            (5e6 + 1, 50e6, 2),
+        ]
+        for hp, maxhp, bombs in cases:
+            with self.subTest(hp=hp, maxhp=maxhp):
+                self.assertEqual(bombs_to_beat({"hp": hp, "maxhp": maxhp}), bombs)
 
 
 # A stand-in for the game on the same pipes: it answers each line with the line itself and

@@ -9,7 +9,7 @@ import math
 from . import catalogue, economy
 from .catalogue import can_craft, count_of, raw_held
 from .chaos import BOSS_CONQUEST
-from .warfare import BOMB, BOSS_STOCK, FLIGHT_MS
+from .warfare import BOMB, BOSS_STOCK, FLIGHT_MS, bombs_to_beat
 from .player import StageFailed
 from .report import conquest_percent
 
@@ -401,7 +401,8 @@ class Boss(Stage):
         fleet = [e for e in self.brain.enemies
                  if e["kind"] == "separatist" and not e["boss"] and not e["hited"]]
         if boss and not boss["shield"] and boss["y"] > 0:
-            due = True
+            # Bombs at a boss they cannot finish are lost: a restart brings it back whole.
+            due = war.held() >= bombs_to_beat(boss)
         elif self.campaign and any(e["y"] > 0.55 * vh for e in fleet):
             due = True
         else:

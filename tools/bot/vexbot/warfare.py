@@ -3,6 +3,8 @@ raw material the plasma bomb of level 3 lacks most, the bombs are crafted from w
 and meteors bring, and launched where a player would: at the separatist boss whenever its shield
 is down, and as a burst of energy that carries the conquest up to the boss."""
 
+import math
+
 from . import catalogue
 from .catalogue import can_craft, count_of
 from .player import StageFailed
@@ -12,6 +14,16 @@ BOMB = catalogue.POSITION["AB3"]  # 5,000,000 on every enemy on screen, and EPS 
 FLIGHT_MS = 2000     # a launched bomb's way up the screen, before its effect
 BOSS_STOCK = 22      # bombs held before the conquest is carried to the boss: its two lives take
                      # 15 blasts, a few more go to its shield and to its fleets
+BLAST = 5000000      # what one of them takes from every enemy on screen
+BOSS_FIRST_LIFE = 25000000  # the boss's hit points; it comes back once with twice as many
+
+
+def bombs_to_beat(boss):
+    """Blasts that end what is left of the boss: its life now and, in its first, the second."""
+    needed = math.ceil(boss["hp"] / BLAST)
+    if boss["maxhp"] <= BOSS_FIRST_LIFE:
+        needed += math.ceil(2 * BOSS_FIRST_LIFE / BLAST)
+    return needed
 
 
 class Warfare:
@@ -23,10 +35,11 @@ class Warfare:
 
     def task(self):
         # With the boss on the battlefield the fight cannot spare the seconds the planets tab
-        # and the crafts take, unless there is no bomb left to fight it with: in a universe
-        # this small the boss is back at once after a restart, and waits for none.
-        if any(e["boss"] for e in self.run.brain.enemies):
-            if self.stocking and self.held() < 1:
+        # and the crafts take, unless the bombs held cannot end it: in a universe this small
+        # the boss is back at once after a restart, and the stock is made in front of it.
+        boss = next((e for e in self.run.brain.enemies if e["boss"]), None)
+        if boss:
+            if self.stocking and boss["hp"] and self.held() < bombs_to_beat(boss):
                 self.stock_bombs()
             return
         if self.bombs_work:
