@@ -148,8 +148,13 @@ class Run:
         if self.args.max_sim_hours and self.game.sim_ms > self.args.max_sim_hours * 3600000:
             raise StageFailed(f"the cycle has not ended in {self.args.max_sim_hours:g} "
                               f"simulated hours")
-        if self.chaos.due(self.game, ms):
+        if self.chaos.due(self.game, ms) and not self.boss_fights():
             self.chaos.kill_and_restart(self.game, self.player)
+
+    def boss_fights(self):
+        """The separatist boss is on the field. A kill would send it away and waste the bombs
+        spent on it, which take hours to make again, so the next kill waits for the fight's end."""
+        return any(e["boss"] and e["kind"] == "separatist" for e in self.brain.enemies)
 
     def saw_alert(self, title, message_start, flag):
         """The first-time alert that sets the "ever" flag was answered, or came up in a minute
