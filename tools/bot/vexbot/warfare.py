@@ -1,7 +1,7 @@
 """The bot's bombs, once they work: every conquered planet without a building gets a mine of the
 raw material the plasma bomb of level 3 lacks most, the bombs are crafted from what the mines
-and meteors bring, and launched where a player would: at the separatist boss whenever its shield
-is down, and as a burst of energy that carries the conquest up to the boss."""
+and meteors bring, and launched where a player would: at the separatist boss when those held end
+it and its shield is down, and as a burst of energy that carries the conquest up to the boss."""
 
 import math
 
