@@ -89,6 +89,9 @@ test('a phone keyboard types into the text field a touch gave it to', async () =
     await page.goto(`${url()}?headless`);
     await page.waitForFunction(() => window.probeReady === true);
     const field = () => page.evaluate(() => Module.vexilon.driver('find probe_field'));
+    // The start-up runs at the first frame, after the runtime is ready; a touch before it is
+    // dropped, so the click waits for the field.
+    await page.waitForFunction(() => Module.vexilon.driver('find probe_field').exists === true);
     await page.mouse.click(270, 300);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'vexilon-keyboard');
     await page.keyboard.type('Ёлка 42');
