@@ -54,6 +54,11 @@ HOLD_ID = 9  # the finger that holds the flagship
 DRAG_ID = 5  # the finger that drags the strip and slices
 
 
+def as_number(value):
+    """A number the game answered; a path that holds none reads as 0."""
+    return float(value) if value is not None else 0.0
+
+
 class Player:
     def __init__(self, game, rng, alert_rules):
         self.game = game
@@ -78,20 +83,19 @@ class Player:
         return self.game.get(path)
 
     def number(self, path):
-        v = self.game.get(path)
-        return float(v) if v is not None else 0.0
+        return as_number(self.game.get(path))
 
     def text(self, name):
         return self.game.find(name).get("text")
 
     def screen(self):
-        return tuple(float(v) for v in self.game.get_all(["global.W", "global.VH"]))
+        return tuple(as_number(v) for v in self.game.get_all(["global.W", "global.VH"]))
 
     def state(self):
         """The values the bot decides by, read from the game state."""
         fields = NUMBER_FIELDS + FLAG_FIELDS + LIST_FIELDS + ("crafttable", "login")
         s = dict(zip(fields, self.game.get_all(["main." + f for f in fields])))
-        s.update({f: float(s[f]) if s[f] is not None else 0.0 for f in NUMBER_FIELDS})
+        s.update({f: as_number(s[f]) for f in NUMBER_FIELDS})
         s.update({f: bool(s[f]) for f in FLAG_FIELDS})
         return s
 
