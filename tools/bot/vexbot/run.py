@@ -152,9 +152,15 @@ class Run:
             self.chaos.kill_and_restart(self.game, self.player)
 
     def boss_fights(self):
-        """The separatist boss is on the field. A kill would send it away and waste the bombs
-        spent on it, which take hours to make again, so the next kill waits for the fight's end."""
-        return any(e["boss"] and e["kind"] == "separatist" for e in self.brain.enemies)
+        """The separatist boss is on the field, or its Universe Core still flies to the counter.
+        A kill would send the boss away and waste the bombs spent on it, which take hours to
+        make again; one during the core's flight loses the core for good (the game counts and
+        saves it on arrival, the boss's defeat at once). The next kill waits for both."""
+        s = self.brain.state
+        core_coming = bool(s and s["winboss"] and not s["everwin"] and
+                           catalogue.count_of(s, catalogue.POSITION["UNIVERSECORE"]) < 1)
+        return core_coming or any(e["boss"] and e["kind"] == "separatist"
+                                  for e in self.brain.enemies)
 
     def saw_alert(self, title, message_start, flag):
         """The first-time alert that sets the "ever" flag was answered, or came up in a minute
