@@ -214,7 +214,9 @@ bool separatist_boss_lives_on(const rt::Obj&, Enemy& record) {
 namespace {
 
 // Shown at `at` for 5 s, the Universe Core flies to its counter and is counted as it arrives,
-// unless a new game has begun meanwhile.
+// unless a new game has begun meanwhile. The victory is stored together with the core: a game
+// that ends before the core arrives finds the boss unbeaten when it starts again, and can win
+// its core a second time, instead of a beaten boss that never returns and no core to show.
 void give_universe_core(rt::Point at) {
   if (!UNIVERSECORE) return;
   double cycle = main.game_cycle_id;
@@ -222,6 +224,7 @@ void give_universe_core(rt::Point at) {
     if (main.game_cycle_id != cycle) return;
     UNIVERSECORE->count += 1;
     saveData(craft_key(UNIVERSECORE->id), UNIVERSECORE->count);
+    saveFlag(&Main::winboss);
   });
 }
 
@@ -229,7 +232,6 @@ void give_universe_core(rt::Point at) {
 
 void separatist_boss_beaten(const rt::Obj& boss) {
   main.winboss = true;
-  saveFlag(&Main::winboss);
   boss_active = false;
   give_universe_core(screen_place(boss));
 }

@@ -155,8 +155,9 @@ TEST_F(SeparatistBoss, DestroyedOnceItComesBackWithTwiceItsHitPoints) {
   EXPECT_EQ(count_named("boss_flash"), 0);  // it faded from 0.5 s to 1.5 s
 }
 
-// Beaten the second time: "winboss", ten million stars in a hundred flights, the boss-active
-// flag down, and 6.3 s later one Universe Core; then the conquest can reach its end, once.
+// Beaten the second time: `winboss` at once, ten million stars in a hundred flights, the
+// boss-active flag down, and 6.3 s later one Universe Core, stored together with "winboss";
+// then the conquest can reach its end, once.
 TEST_F(SeparatistBoss, BeatenTwiceItLetsTheConquestEndAndGivesTheUniverseCore) {
   rt::Obj boss = boss_fleet();
   main.energyNumberEver = 6e25;
@@ -170,18 +171,22 @@ TEST_F(SeparatistBoss, BeatenTwiceItLetsTheConquestEndAndGivesTheUniverseCore) {
   double beaten = rt::now_ms();
   EXPECT_FALSE(rt::exists(boss));
   EXPECT_TRUE(main.winboss);
-  EXPECT_EQ(doc("winboss"), "1");
   EXPECT_FALSE(boss_active);
   EXPECT_EQ(main.stars, 10000000);
   EXPECT_EQ(count_named("star_flight"), 100);
 
+  // While the core flies, the documents hold neither the victory nor the core, so a game
+  // killed now starts again with the boss to beat, not with a beaten boss and no core.
   const std::string core_doc = craft_key(UNIVERSECORE->id);
   while (rt::now_ms() < beaten + 6200) watch(rt::frame_ms);
   EXPECT_EQ(UNIVERSECORE->count, 0);
   EXPECT_EQ(count_named("drop_flight"), 1);
+  EXPECT_NE(doc("winboss"), "1");
+  EXPECT_NE(doc(core_doc), "1");
   watch(100 + rt::frame_ms);
   EXPECT_EQ(UNIVERSECORE->count, 1);
   EXPECT_EQ(doc(core_doc), "1");
+  EXPECT_EQ(doc("winboss"), "1");
   EXPECT_EQ(count_named("drop_flight"), 0);
 
   main.energyNumberEver = 5e25;

@@ -154,8 +154,8 @@ class Run:
     def boss_fights(self):
         """The separatist boss is on the field, or its Universe Core still flies to the counter.
         A kill would send the boss away and waste the bombs spent on it, which take hours to
-        make again; one during the core's flight loses the core for good (the game counts and
-        saves it on arrival, the boss's defeat at once). The next kill waits for both."""
+        make again; one during the core's flight takes the victory back (the game stores it
+        with the core, on arrival), and the boss is to beat once more. The next kill waits."""
         s = self.brain.state
         core_coming = bool(s and s["winboss"] and not s["everwin"] and
                            catalogue.count_of(s, catalogue.POSITION["UNIVERSECORE"]) < 1)
