@@ -1,6 +1,7 @@
 """The bot's own rules, without a game: a stage that makes no progress for a simulated hour
-fails, the documents check after a kill tells whole documents from cut ones, and the craft plan
-takes exactly what the recipes take; commands sent together to a stand-in game come back
+fails, the documents check after a kill tells whole documents from cut ones, the craft plan
+takes exactly what the recipes take, the bombs counted for the boss and for a chain of singular
+bombs are what the game's numbers ask; commands sent together to a stand-in game come back
 matched to their lines."""
 
 import os
@@ -17,7 +18,7 @@ from vexbot import catalogue  # noqa: E402
 from vexbot.chaos import check_documents  # noqa: E402
 from vexbot.game import Game, GameError  # noqa: E402
 from vexbot.player import StageFailed  # noqa: E402
-from vexbot.warfare import bombs_to_beat  # noqa: E402
+from vexbot.warfare import bombs_to_beat, singular_chain  # noqa: E402
 from vexbot.run import Run  # noqa: E402
 
 
@@ -126,6 +127,30 @@ class BossBombs(unittest.TestCase):
         for hp, maxhp, bombs in cases:
             with self.subTest(hp=hp, maxhp=maxhp):
                 self.assertEqual(bombs_to_beat({"hp": hp, "maxhp": maxhp}), bombs)
+
+
+class SingularChain(unittest.TestCase):
+    def test_singular_bombs_where_plasma_bursts_would_take_more(self):
+        def state(energy, eps, ever, universe):
+            return {"energyNumber": energy, "addEnergyOnSec": eps, "energyNumberEver": ever,
+                    "universSize": universe}
+        cases = [  # the state, the goal, singular bombs in the chain
+            # The game's universe at a week's EPS: a burst of 2e16 first, then 2^29 times it.
+            (state(1e12, 2e11, 4e17, 5e25), 0.12, 29),
+            # 1.5e17 to go: eight bursts, or one and three doublings of the 2e16 it leaves.
+            (state(1e12, 2e11, 4e17, 5e25), 5.5e17 / 5e25, 3),
+            # Energy held beyond the burst: no plasma first; 5e22 more is one doubling of 1e25.
+            (state(1e25, 1e17, 0.999 * 5e25, 5e25), 1.0, 1),
+            # The short cycle's universe: one plasma burst covers the gap.
+            (state(1e9, 1e8, 1e12, 1e13), 0.9995, 0),
+            # Two bursts against a chain of one burst and one doubling: as few bombs, no chain.
+            (state(0, 1e8, 0, 2e13), 1.0, 0),
+            # The goal already reached.
+            (state(1e12, 2e11, 6e24, 5e25), 0.12, 0),
+        ]
+        for s, goal, bombs in cases:
+            with self.subTest(state=s, goal=goal):
+                self.assertEqual(singular_chain(s, goal), bombs)
 
 
 # A stand-in for the game on the same pipes: it answers each line with the line itself and

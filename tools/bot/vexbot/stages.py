@@ -9,7 +9,7 @@ import math
 from . import catalogue, economy
 from .catalogue import can_craft, count_of, raw_held
 from .chaos import BOSS_CONQUEST
-from .warfare import BOMB, BOSS_STOCK, FLIGHT_MS, bombs_to_beat
+from .warfare import BOMB, BOSS_STOCK, FLIGHT_MS, SINGULAR, bombs_to_beat
 from .player import StageFailed
 from .report import conquest_percent
 
@@ -337,12 +337,31 @@ class Turrets(Stage):
         return down
 
 
+def aiming(warfare, goal, reserve=0):
+    """The bursts' goal and the plasma bombs a chain leaves alone, for the stage that sets them."""
+    warfare.goal, warfare.reserve = goal, reserve
+    if goal is None:
+        warfare.end_chain()
+
+
 class Separatists(Stage):
+    """A tenth of the universe conquered: the separatist fleets come and one of their ships is
+    destroyed. Singular bombs take the conquest there where the income would take too long."""
     name = "separatists"
+    goal = 0.12  # past a tenth, so that a ship that gets through does not end the fleets
 
     def play(self):
         run = self.run
         run.warfare.stocking = run.warfare.bombs_work  # bombs for the boss, from now on
+        aiming(run.warfare, self.goal)
+        try:
+            self.reach_the_fleets()
+        finally:
+            aiming(run.warfare, None)
+        return f"{run.report.kills['separatist']} separatists destroyed"
+
+    def reach_the_fleets(self):
+        run = self.run
         run.until(lambda s: s["energyNumberEver"] >= 0.1 * s["universSize"], "10 % conquest")
         came = run.wait_for_enemy("separatist", within_ms=400000)
         if not came:
@@ -351,7 +370,6 @@ class Separatists(Stage):
         run.until(lambda s: run.report.kills.get("separatist", 0) >= 1,
                   "a separatist destroyed",
                   progress=lambda s: (run.report.kills.get("separatist", 0), s["energyNumberEver"]))
-        return f"{run.report.kills['separatist']} separatists destroyed"
 
 
 class Boss(Stage):
@@ -363,6 +381,7 @@ class Boss(Stage):
     def play(self):
         run, war = self.run, self.run.warfare
         war.stocking = True
+        aiming(war, self.goal, reserve=BOSS_STOCK)
         # The energy goes to the mines, and to the planets that carry more of them.
         self.brain.shop_kinds = ("planet",)
         self.brain.tasks.append(self.attack)
@@ -370,10 +389,11 @@ class Boss(Stage):
             # Bombs made and bombs launched: a boss that comes back with full hit points after
             # every restart is no progress.
             run.until(lambda s: s["winboss"], "the boss beaten twice",
-                      progress=lambda s: (run.crafted_total(BOMB),
-                                          run.report.launched.get("AB3", 0)))
+                      progress=lambda s: tuple(run.crafted_total(pos) for pos in (BOMB, SINGULAR)) +
+                      tuple(run.report.launched.get(name, 0) for name in ("AB3", "SB3")))
         finally:
             self.brain.tasks.remove(self.attack)
+            aiming(war, None)
             self.brain.buying = True
             self.brain.shop_kinds = economy.KINDS
             war.stocking = False
@@ -382,6 +402,8 @@ class Boss(Stage):
         bombs = run.report.launched.get("AB3", 0)
         return f"the separatist boss beaten twice: winboss, one Universe Core ({bombs} AB3 launched)"
 
+    goal = 0.9995      # past 99.9 %, where the next fleet brings the boss
+    recover = 0.97     # below this the boss is near its retreat at 95 %
     seen = None        # (id, maximum hit points) of the boss on the layer
     campaign = False   # the stock is full and the bombs have begun to fly
 
@@ -395,8 +417,17 @@ class Boss(Stage):
         boss = next((e for e in self.brain.enemies if e["boss"] and e["kind"] == "separatist"),
                     None)
         self.follow(boss)
-        self.brain.buying = boss is None  # no shop tab while the boss fights
-        if war.in_flight() or war.held() < 1 or s["winboss"]:
+        self.brain.buying = boss is None and not war.chain  # no shop tab while the boss fights
+        self.campaign = self.campaign or war.chain
+        if war.in_flight() or s["winboss"]:
+            return
+        if boss and war.held(SINGULAR) >= 1 and \
+                s["energyNumberEver"] < self.recover * s["universSize"]:
+            # The ships that got through took the conquest towards the boss's retreat; a
+            # singular bomb gives it back.
+            war.launch(SINGULAR)
+            return
+        if war.held() < 1:
             return
         fleet = [e for e in self.brain.enemies
                  if e["kind"] == "separatist" and not e["boss"] and not e["hited"]]
@@ -406,7 +437,9 @@ class Boss(Stage):
         elif self.campaign and any(e["y"] > 0.55 * vh for e in fleet):
             due = True
         else:
-            due = (not boss and not fleet and war.held() >= BOSS_STOCK and
+            # Plasma bursts, where singular bombs would not take fewer (the warfare's chain).
+            due = (not boss and not fleet and war.held() >= BOSS_STOCK and not war.chain and
+                   not war.singulars_wanted() and
                    s["energyNumberEver"] <= BOSS_CONQUEST * s["universSize"])
         if not due:
             return
@@ -439,7 +472,11 @@ class Victory(Stage):
     name = "victory"
 
     def play(self):
-        self.run.until(lambda s: s["energyNumberEver"] >= s["universSize"], "100 % conquest")
+        aiming(self.run.warfare, 1.0)  # singular bombs where the income would take too long
+        try:
+            self.run.until(lambda s: s["energyNumberEver"] >= s["universSize"], "100 % conquest")
+        finally:
+            aiming(self.run.warfare, None)
         self.game.advance(300)  # the caption's next refresh
         self.p.answer_alerts()
         self.run.saw_alert("The end", "Congradulations, you win!", "everwin")

@@ -1,7 +1,10 @@
 """The bot's bombs, once they work: every conquered planet without a building gets a mine of the
-raw material the plasma bomb of level 3 lacks most, the bombs are crafted from what the mines
-and meteors bring, and launched where a player would: at the separatist boss when those held end
-it and its shield is down, and as a burst of energy that carries the conquest up to the boss."""
+raw material the bombs in stock lack most, the bombs are crafted from what the mines and
+meteors bring, and launched where a player would: at the separatist boss when those held end
+it and its shield is down, and as bursts that carry the conquest where a stage wants it. In a
+universe as large as the game's own, plasma bursts (EPS x 100,000 each) would take billions of
+bombs; there a chain of singular bombs of level 3, each doubling the energy held, does it in a
+few dozen."""
 
 import math
 
@@ -11,6 +14,9 @@ from .player import StageFailed
 
 BASE_BUILDINGS = 5   # the first planets carry the mines and the factory of the early game
 BOMB = catalogue.POSITION["AB3"]  # 5,000,000 on every enemy on screen, and EPS x 100,000
+SINGULAR = catalogue.POSITION["SB3"]  # as much energy again as is held
+PLASMA_BURST_S = 100000  # the plasma bomb's burst, in seconds of EPS
+PATIENCE_S = 3600    # a goal the income reaches within this needs no bombs
 FLIGHT_MS = 2000     # a launched bomb's way up the screen, before its effect
 BOSS_STOCK = 22      # bombs held before the conquest is carried to the boss: its two lives take
                      # 15 blasts, a few more go to its shield and to its fleets
@@ -26,12 +32,33 @@ def bombs_to_beat(boss):
     return needed
 
 
+def singular_chain(s, goal):
+    """The singular bombs that carry the energy ever to goal x the universe, after one plasma
+    burst when that pays more than the energy held; 0 when plasma bursts alone take as few
+    bombs, or none is needed."""
+    target = goal * s["universSize"]
+    energy, ever = s["energyNumber"], s["energyNumberEver"]
+    burst = s["addEnergyOnSec"] * PLASMA_BURST_S
+    if ever >= target:
+        return 0
+    plasma_only = math.ceil((target - ever) / burst) if burst > 0 else math.inf
+    first = 1 if burst > energy else 0
+    energy, ever = energy + first * burst, ever + first * burst
+    if ever >= target:
+        return 0
+    n = math.ceil(math.log2((target - ever) / max(energy, 1.0) + 1))
+    return n if first + n < plasma_only else 0
+
+
 class Warfare:
     def __init__(self, run):
         self.run = run
         self.bombs_work = False  # a launched bomb did what it says
         self.stocking = False    # bombs are crafted whenever the raw materials allow
         self.last_launch_ms = None
+        self.goal = None         # the share of the universe a stage wants the bursts to reach
+        self.reserve = 0         # plasma bombs a chain leaves for the boss
+        self.chain = False       # a chain of singular bombs is on its way
 
     def task(self):
         # With the boss on the battlefield the fight cannot spare the seconds the planets tab
@@ -45,8 +72,9 @@ class Warfare:
         if self.bombs_work:
             self.restart_mines()
             self.build_mines()
-        if self.stocking:
+        if self.stocking or self.singulars_wanted():
             self.stock_bombs()
+        self.climb()
 
     def restart_mines(self):
         """A mine found paused (a careless finger on its Stop) is started again."""
@@ -56,14 +84,67 @@ class Warfare:
                     not s["t_planets_fact_power"].get(i):
                 self.run.player.start_building(int(i))
 
-    def stock_bombs(self):
-        """One more bomb when the stock is short and the raw materials are there."""
-        s = self.run.brain.state
-        if count_of(s, BOMB) < BOSS_STOCK and can_craft(s, BOMB):
-            self.run.craft_item(BOMB, 1)
+    def stock_targets(self):
+        """How many of each bomb the stock should hold: singular bombs for a chain the goal
+        wants, and plasma bombs for the boss (and the chain's first burst)."""
+        targets = {BOMB: BOSS_STOCK if self.stocking else 0, SINGULAR: self.singulars_wanted()}
+        if targets[SINGULAR]:
+            targets[BOMB] = max(targets[BOMB], self.reserve + 1)
+        return targets
 
-    def held(self):
-        return count_of(self.run.brain.state, BOMB)
+    def stock_bombs(self):
+        """One more bomb of each kind the stock is short of, when the raw materials are there;
+        the singular bombs of a chain first."""
+        s = self.run.brain.state
+        for pos, want in sorted(self.stock_targets().items(), key=lambda t: t[0] != SINGULAR):
+            if count_of(s, pos) < want and can_craft(s, pos):
+                self.run.craft_item(pos, 1)
+                s = self.run.brain.state
+
+    def held(self, pos=BOMB):
+        return count_of(self.run.brain.state, pos)
+
+    # ---- chains of singular bombs -----------------------------------------------------------
+
+    def singulars_wanted(self):
+        """The singular bombs the stage's goal takes, when the income would not reach it within
+        PATIENCE_S; 0 otherwise."""
+        s = self.run.brain.state
+        if self.goal is None or not self.bombs_work or s is None:
+            return 0
+        gap = self.goal * s["universSize"] - s["energyNumberEver"]
+        income = s["addEnergyOnSec"] * s["miltiply_army_power"] * s["timespeed"]
+        if gap <= income * PATIENCE_S:
+            return 0
+        return singular_chain(s, self.goal)
+
+    def climb(self):
+        """Once the stock holds a whole chain, its bombs go up one after another, the shop
+        closed meanwhile: a plasma burst first when that pays more than the energy held, then
+        the singular bombs, each doubling the energy. It ends at the goal, or when the bombs
+        run out."""
+        s = self.run.brain.state
+        if self.goal is None or s["energyNumberEver"] >= self.goal * s["universSize"]:
+            return self.end_chain()
+        if not self.chain:
+            need = self.singulars_wanted()
+            if not need or self.held(SINGULAR) < need or self.held() < self.reserve + 1:
+                return
+            self.chain = True
+            self.run.brain.buying = False
+            self.run.report.event(self.run.game.sim_ms, f"a chain of {need} singular bombs "
+                                  f"towards {self.goal * 100:g} % of the universe")
+        if self.in_flight():
+            return
+        plasma_pays = s["addEnergyOnSec"] * PLASMA_BURST_S > s["energyNumber"]
+        bomb = BOMB if plasma_pays and self.held() > self.reserve else SINGULAR
+        if self.held(bomb) < 1 or not self.launch(bomb):
+            self.end_chain()
+
+    def end_chain(self):
+        if self.chain:
+            self.chain = False
+            self.run.brain.buying = True
 
     def in_flight(self):
         """A bomb launched by the bot is still on its way up."""
@@ -95,14 +176,18 @@ class Warfare:
         if self.run.player.build(planet, pos):
             self.run.report.count(self.run.report.purchases, f"mine {catalogue.ITEMS[pos][1]}")
 
-    @staticmethod
-    def scarcest_raw(s):
-        """The raw material that makes the fewest level-3 plasma bombs, counting an hour of
-        what its working mines bring."""
-        need = catalogue.raw_needs(BOMB)
+    def scarcest_raw(self, s):
+        """The raw material the bombs the stock still lacks need most, counting an hour of what
+        its working mines bring; with none lacking, the one of the plasma bomb of level 3."""
+        need = {}
+        for pos, want in self.stock_targets().items():
+            catalogue.raw_needs(pos, max(0.0, want - count_of(s, pos)), need)
+        if not any(need.values()):
+            need = catalogue.raw_needs(BOMB)
         per_hour = 3600 / 5 * s["timespeed"]
         coming = {pos: count_of(s, pos) for pos in catalogue.RAW}
         for i, pos in s["t_planets_fact"].items():
             if int(pos) in coming and s["t_planets"].get(i) == 1 and s["t_planets_fact_power"].get(i):
                 coming[int(pos)] += per_hour
-        return min(catalogue.RAW, key=lambda pos: coming[pos] / need[pos])
+        return min((pos for pos in catalogue.RAW if need.get(pos)),
+                   key=lambda pos: coming[pos] / need[pos])
