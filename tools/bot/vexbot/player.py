@@ -234,6 +234,9 @@ class Player:
             self.settle_strip()
             moved = self.game.find(name)
             if abs(moved["x"] - part["x"]) < 1:
+                # The strip is at its end: a part whose middle is on screen is tapped there.
+                if 0 < moved["x"] < w:
+                    return moved
                 raise StageFailed(f"the strip does not bring {name} on screen (x {part['x']})")
             part = moved
         raise StageFailed(f"{name} never came on screen")

@@ -132,8 +132,9 @@ class Warfare:
                 return
             self.chain = True
             self.run.brain.buying = False
-            self.run.report.event(self.run.game.sim_ms, f"a chain of {need} singular bombs "
-                                  f"towards {self.goal * 100:g} % of the universe")
+            self.run.report.event(self.run.game.sim_ms, f"a chain of {need} singular "
+                                  f"bomb{'s' if need > 1 else ''} towards {self.goal * 100:g} % "
+                                  f"of the universe")
         if self.in_flight():
             return
         plasma_pays = s["addEnergyOnSec"] * PLASMA_BURST_S > s["energyNumber"]
