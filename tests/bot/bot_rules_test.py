@@ -137,14 +137,14 @@ class SingularChain(unittest.TestCase):
         cases = [  # the state, the goal, singular bombs in the chain
             # The game's universe at a week's EPS: a burst of 2e16 first, then 2^29 times it.
             (state(1e12, 2e11, 4e17, 5e25), 0.12, 29),
-            # 1.5e17 to go: eight bursts, or one and three doublings of the 2e16 it leaves.
-            (state(1e12, 2e11, 4e17, 5e25), 5.5e17 / 5e25, 3),
-            # Energy held beyond the burst: no plasma first; 5e22 more is one doubling of 1e25.
-            (state(1e25, 1e17, 0.999 * 5e25, 5e25), 1.0, 1),
+            # 3e18 to go: 150 bursts, or one and eight doublings of the 2e16 it leaves.
+            (state(1e12, 2e11, 4e17, 5e25), 3.4e18 / 5e25, 8),
+            # Energy held beyond a burst: no plasma first; 5e22 more is one doubling of 1e25.
+            (state(1e25, 2.5e15, 0.999 * 5e25, 5e25), 1.0, 1),
+            # A hundred bursts are left to the plasma bombs, though a chain of eight would do.
+            (state(0, 1e8, 0, 1e15), 1.0, 0),
             # The short cycle's universe: one plasma burst covers the gap.
             (state(1e9, 1e8, 1e12, 1e13), 0.9995, 0),
-            # Two bursts against a chain of one burst and one doubling: as few bombs, no chain.
-            (state(0, 1e8, 0, 2e13), 1.0, 0),
             # The goal already reached.
             (state(1e12, 2e11, 6e24, 5e25), 0.12, 0),
         ]

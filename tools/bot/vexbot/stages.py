@@ -374,8 +374,9 @@ class Separatists(Stage):
 
 class Boss(Stage):
     """The separatist boss beaten twice with level-3 plasma bombs: a stock of them crafted first,
-    the conquest carried past 99.9 % with their bursts, then one at the boss whenever its shield
-    is down. Its rockets and its fleets are shot meanwhile."""
+    the conquest carried past 99.9 % with their bursts (in a universe too large for them, with a
+    chain of singular bombs), then one at the boss whenever its shield is down. Its rockets and
+    its fleets are shot meanwhile."""
     name = "separatist boss twice"
 
     def play(self):

@@ -17,6 +17,7 @@ BOMB = catalogue.POSITION["AB3"]  # 5,000,000 on every enemy on screen, and EPS 
 SINGULAR = catalogue.POSITION["SB3"]  # as much energy again as is held
 PLASMA_BURST_S = 100000  # the plasma bomb's burst, in seconds of EPS
 PATIENCE_S = 3600    # a goal the income reaches within this needs no bombs
+MANY_BURSTS = 100    # plasma bursts the mines make in hours; beyond, singular bombs pay
 FLIGHT_MS = 2000     # a launched bomb's way up the screen, before its effect
 BOSS_STOCK = 22      # bombs held before the conquest is carried to the boss: its two lives take
                      # 15 blasts, a few more go to its shield and to its fleets
@@ -35,13 +36,15 @@ def bombs_to_beat(boss):
 def singular_chain(s, goal):
     """The singular bombs that carry the energy ever to goal x the universe, after one plasma
     burst when that pays more than the energy held; 0 when plasma bursts alone take as few
-    bombs, or none is needed."""
+    bombs or no more than MANY_BURSTS, or none is needed."""
     target = goal * s["universSize"]
     energy, ever = s["energyNumber"], s["energyNumberEver"]
     burst = s["addEnergyOnSec"] * PLASMA_BURST_S
     if ever >= target:
         return 0
     plasma_only = math.ceil((target - ever) / burst) if burst > 0 else math.inf
+    if plasma_only <= MANY_BURSTS:
+        return 0
     first = 1 if burst > energy else 0
     energy, ever = energy + first * burst, ever + first * burst
     if ever >= target:
