@@ -237,7 +237,10 @@ class Player:
                 # The strip is at its end: a part whose middle is on screen is tapped there.
                 if 0 < moved["x"] < w:
                     return moved
-                raise StageFailed(f"the strip does not bring {name} on screen (x {part['x']})")
+                # An alert that came up meanwhile holds the touches until it is answered.
+                if not self.answer_alerts():
+                    raise StageFailed(f"the strip does not bring {name} on screen "
+                                      f"(x {part['x']})")
             part = moved
         raise StageFailed(f"{name} never came on screen")
 
