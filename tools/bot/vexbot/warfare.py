@@ -33,13 +33,18 @@ def bombs_to_beat(boss):
     return needed
 
 
+def plasma_burst(s):
+    """The energy a plasma bomb of level 3 would add now."""
+    return s["addEnergyOnSec"] * PLASMA_BURST_S
+
+
 def singular_chain(s, goal):
     """The singular bombs that carry the energy ever to goal x the universe, after one plasma
     burst when that pays more than the energy held; 0 when plasma bursts alone take as few
     bombs or no more than MANY_BURSTS, or none is needed."""
     target = goal * s["universSize"]
     energy, ever = s["energyNumber"], s["energyNumberEver"]
-    burst = s["addEnergyOnSec"] * PLASMA_BURST_S
+    burst = plasma_burst(s)
     if ever >= target:
         return 0
     plasma_only = math.ceil((target - ever) / burst) if burst > 0 else math.inf
@@ -140,7 +145,7 @@ class Warfare:
                                   f"of the universe")
         if self.in_flight():
             return
-        plasma_pays = s["addEnergyOnSec"] * PLASMA_BURST_S > s["energyNumber"]
+        plasma_pays = plasma_burst(s) > s["energyNumber"]
         bomb = BOMB if plasma_pays and self.held() > self.reserve else SINGULAR
         if self.held(bomb) < 1 or not self.launch(bomb):
             self.end_chain()
