@@ -60,6 +60,16 @@ class OnlineFixture : public Base {
     }
     ASSERT_TRUE(rt::wait_external_idle(0)) << "the answers kept sending requests";
   }
+  // Moves the simulated clock frame by frame, each request answered and handled in the frame it
+  // went out, as over a network without delay: a timed read that falls in the window cannot land
+  // at a frame that depends on the host's speed.
+  void advance_answered(double ms) {
+    double end = rt::now_ms() + ms;
+    while (rt::now_ms() < end) {
+      advance(std::min(rt::frame_ms, end - rt::now_ms()));
+      deliver();
+    }
+  }
 
   // The open alerts as "title|message", oldest first; closes them.
   std::vector<std::string> take_alerts() {

@@ -18,7 +18,7 @@ class ChatPanelTest : public SocialTest {
   void switch_forward() {
     run({"tap buttonBye4"});
     deliver();
-    advance(700);
+    advance_answered(700);
   }
   // A finger on the background from one point to another in small moves.
   void drag(rt::Point from, rt::Point to, int steps = 10) {
@@ -29,7 +29,7 @@ class ChatPanelTest : public SocialTest {
     }
     run({"touch ended " + std::to_string(to.x) + " " + std::to_string(to.y) + " 5"});
     deliver();
-    advance(400);
+    advance_answered(400);
   }
   rt::Point panel_point(double dx, double dy) {
     rt::Obj panel = rt::find_named("chat_panel");
@@ -51,7 +51,7 @@ TEST_F(ChatPanelTest, ModesReadTheirTextsAndColourTheChatButton) {
   EXPECT_EQ(button_colour(), green);
   advance(5000);
   deliver();
-  advance(400);
+  advance_answered(400);
   EXPECT_EQ(text()->text(), "Ann [Stars]: hello all");
   EXPECT_EQ(text_alpha(), 1);
 
@@ -123,8 +123,7 @@ TEST_F(ChatPanelTest, ReadsComeAtOneSecondAndEveryFiveAsTheGuestWhileLoggedOut) 
   main.clan = false;
   before = peer.requests().size();
   loadChat();
-  advance(700);  // the text of the last switch slides out first
-  deliver();
+  advance_answered(700);  // the text of the last switch slides out first
   EXPECT_EQ(peer.requests().size(), before);
   EXPECT_EQ(text()->text(), "Clan member list:\nYou have not joined any clan yet.");
   EXPECT_EQ(text_alpha(), 1);
@@ -171,7 +170,7 @@ TEST_F(ChatPanelTest, AnAnswerShowsItsFirstTwoThousandBytesAndAShortOneDoesNotFa
   answer = "twelve bytes";
   loadChat();
   deliver();
-  advance(400);
+  advance_answered(400);
   EXPECT_EQ(text_alpha(), 1);
 }
 
