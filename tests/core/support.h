@@ -20,6 +20,7 @@
 #include "runtime/files.h"
 #include "runtime/frame.h"
 #include "runtime/settings.h"
+#include "runtime/system.h"
 #include "runtime/timers.h"
 #include "runtime/touch.h"
 #include "runtime/tween.h"
@@ -74,6 +75,7 @@ class GameTest : public ::testing::Test {
     rt::reset_display();
     rt::clear_driver_registry();
     rt::reset_frame_state();
+    rt::set_preferred_language_from_locale("en_US");  // a test before may have played in Russian
     rt::set_loop_time_ms(0);
     rt::use_simulated_clock(start_wall_clock, 318);
     ASSERT_EQ(rt::init_documents_dir(dir), "");
