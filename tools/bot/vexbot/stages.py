@@ -337,13 +337,6 @@ class Turrets(Stage):
         return down
 
 
-def aiming(warfare, goal, reserve=0):
-    """The bursts' goal and the plasma bombs a chain leaves alone, for the stage that sets them."""
-    warfare.goal, warfare.reserve = goal, reserve
-    if goal is None:
-        warfare.end_chain()
-
-
 class Separatists(Stage):
     """A tenth of the universe conquered: the separatist fleets come and one of their ships is
     destroyed. Singular bombs take the conquest there where the income would take too long."""
@@ -353,11 +346,11 @@ class Separatists(Stage):
     def play(self):
         run = self.run
         run.warfare.stocking = run.warfare.bombs_work  # bombs for the boss, from now on
-        aiming(run.warfare, self.goal)
+        run.warfare.aim(self.goal)
         try:
             self.reach_the_fleets()
         finally:
-            aiming(run.warfare, None)
+            run.warfare.aim(None)
         return f"{run.report.kills['separatist']} separatists destroyed"
 
     def reach_the_fleets(self):
@@ -382,7 +375,7 @@ class Boss(Stage):
     def play(self):
         run, war = self.run, self.run.warfare
         war.stocking = True
-        aiming(war, self.goal, reserve=BOSS_STOCK)
+        war.aim(self.goal, reserve=BOSS_STOCK)
         # The energy goes to the mines, and to the planets that carry more of them.
         self.brain.shop_kinds = ("planet",)
         self.brain.tasks.append(self.attack)
@@ -394,7 +387,7 @@ class Boss(Stage):
                       tuple(run.report.launched.get(name, 0) for name in ("AB3", "SB3")))
         finally:
             self.brain.tasks.remove(self.attack)
-            aiming(war, None)
+            war.aim(None)
             self.brain.buying = True
             self.brain.shop_kinds = economy.KINDS
             war.stocking = False
@@ -473,11 +466,11 @@ class Victory(Stage):
     name = "victory"
 
     def play(self):
-        aiming(self.run.warfare, 1.0)  # singular bombs where the income would take too long
+        self.run.warfare.aim(1.0)  # singular bombs where the income would take too long
         try:
             self.run.until(lambda s: s["energyNumberEver"] >= s["universSize"], "100 % conquest")
         finally:
-            aiming(self.run.warfare, None)
+            self.run.warfare.aim(None)
         self.game.advance(300)  # the caption's next refresh
         self.p.answer_alerts()
         self.run.saw_alert("The end", "Congradulations, you win!", "everwin")

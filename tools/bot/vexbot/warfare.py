@@ -114,6 +114,13 @@ class Warfare:
 
     # ---- chains of singular bombs -----------------------------------------------------------
 
+    def aim(self, goal, reserve=0):
+        """The share of the universe the stage wants the bursts to reach, and the plasma bombs a
+        chain leaves alone; None ends the aim, and a chain on its way."""
+        self.goal, self.reserve = goal, reserve
+        if goal is None:
+            self.end_chain()
+
     def singulars_wanted(self):
         """The singular bombs the stage's goal takes, when the income would not reach it within
         PATIENCE_S; 0 otherwise."""
