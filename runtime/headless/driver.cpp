@@ -317,10 +317,14 @@ void register_builtin_commands() {
 void run_driver(std::istream& in, std::ostream& out) {
   for (std::string line; std::getline(in, line);) {
     Json answer = run_command_line(line);
-    out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
+    out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    // A peer waiting for this answer has sent nothing more: it goes out now. Commands sent
+    // together are answered together, in one write and one wake-up of the peer.
+    if (in.rdbuf()->in_avail() <= 0) out.flush();
     std::string name = line.substr(0, line.find_first_of(" \r"));
     if (name == "quit") break;
   }
+  out.flush();
 }
 
 }  // namespace vx::rt

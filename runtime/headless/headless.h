@@ -20,7 +20,9 @@ void register_builtin_commands();
 // 1000/30 ms step of the frame grid, and one at the end time when it falls between two steps.
 void advance_simulated(double ms);
 
-// Reads commands until end of input or `quit`, writing one JSON line for each.
+// Reads commands until end of input or `quit`, writing one JSON line for each. The answers are
+// flushed whenever no further input is waiting, so commands sent together are answered in one
+// write.
 void run_driver(std::istream& in, std::ostream& out);
 
 }  // namespace vx::rt

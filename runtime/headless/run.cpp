@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <ctime>
-#include <iostream>
+#include <istream>
+#include <ostream>
 
 #include <ext/stdio_filebuf.h>
 
@@ -60,7 +61,11 @@ int run_headless(int argc, char** argv, StartupFn startup) {
   run_startup_once(startup);
   __gnu_cxx::stdio_filebuf<char> buffer(answers, std::ios::out);
   std::ostream out(&buffer);
-  run_driver(std::cin, out);
+  // A buffered stdin that can tell how much input is already waiting (std::cin, kept in step
+  // with C's stdio, cannot).
+  __gnu_cxx::stdio_filebuf<char> commands(STDIN_FILENO, std::ios::in);
+  std::istream in(&commands);
+  run_driver(in, out);
   shutdown_audio();
   shutdown_runtime();
   return 0;

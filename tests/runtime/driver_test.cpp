@@ -1,6 +1,9 @@
 #include <SDL_image.h>
 
 #include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
 
 #include "runtime/headless/headless.h"
 #include "tests/runtime/support.h"
@@ -215,6 +218,49 @@ TEST_F(Driver, TreeAndScreenshotOfTheScene) {
   EXPECT_EQ(shot->w, 600);
   EXPECT_EQ(shot->h, 800);
   SDL_FreeSurface(shot);
+}
+
+// A peer's commands as it sends them, a batch at a time: a batch is all there is to read until
+// the driver has taken the whole of it.
+class PeerInput : public std::streambuf {
+ public:
+  explicit PeerInput(std::vector<std::string> batches) : batches_(std::move(batches)) {}
+
+ protected:
+  int_type underflow() override {
+    if (next_ == batches_.size()) return traits_type::eof();
+    std::string& batch = batches_[next_++];
+    setg(batch.data(), batch.data(), batch.data() + batch.size());
+    return traits_type::to_int_type(batch[0]);
+  }
+  std::streamsize showmanyc() override { return 0; }  // the next batch is not sent yet
+
+ private:
+  std::vector<std::string> batches_;
+  size_t next_ = 0;
+};
+
+// What each flush of the answers wrote.
+class Writes : public std::stringbuf {
+ public:
+  std::vector<std::string> writes;
+
+ protected:
+  int sync() override {
+    if (!str().empty()) writes.push_back(str());
+    str("");
+    return 0;
+  }
+};
+
+TEST_F(Driver, CommandsSentTogetherAreAnsweredInOneWriteAndAWaitingPeerAtOnce) {
+  PeerInput batches({"get global.W\nadvance 10\nget global.H\n", "advance 5\n", "quit\nget global.W\n"});
+  std::istream in(&batches);
+  Writes answers;
+  std::ostream out(&answers);
+  run_driver(in, out);
+  EXPECT_EQ(answers.writes, (std::vector<std::string>{"{\"value\":540}\n{\"now_ms\":10}\n{\"value\":960}\n",
+                                                       "{\"now_ms\":15}\n", "{\"ok\":true}\n"}));
 }
 
 }  // namespace
