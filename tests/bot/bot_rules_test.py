@@ -67,6 +67,20 @@ class Stall(unittest.TestCase):
         self.assertEqual(run.game.sim_ms, 21000)
 
 
+class RealTimeBudget(unittest.TestCase):
+    def test_a_cycle_past_its_real_seconds_fails_before_the_next_step(self):
+        real = [99.0]
+        run = types.SimpleNamespace(
+            args=types.SimpleNamespace(max_sim_hours=None, max_real_s=100),
+            report=types.SimpleNamespace(real_s=lambda: real[0]),
+            game=types.SimpleNamespace(sim_ms=0, round_trips=7),
+            chaos=types.SimpleNamespace(due=lambda game, ms: False))
+        Run.before_advance(run, 1000)
+        real[0] = 100.5
+        with self.assertRaisesRegex(StageFailed, r"not ended in 100 real seconds \(7 round trips"):
+            Run.before_advance(run, 1000)
+
+
 class Documents(unittest.TestCase):
     def test_whole_and_cut_documents(self):
         cases = [  # name, bytes, whole
@@ -188,6 +202,17 @@ class Pipelining(unittest.TestCase):
         self.assertEqual([a["line"] for a in answers], lines)
         self.assertEqual(self.game.now_ms, 20)
         self.assertEqual(self.game.commands, 7)
+        self.assertEqual(self.game.ask("get d"), {"line": "get d"}, "nothing is left unread")
+
+    def test_a_step_takes_the_commands_around_it_in_one_round_trip(self):
+        trips = self.game.round_trips
+        before, after = self.game.advance(90000000, before=["get a"], after=["get b", "get c"])
+        self.assertEqual([a["line"] for a in before], ["get a"])
+        self.assertEqual([a["line"] for a in after], ["get b", "get c"])
+        self.assertEqual(self.game.round_trips, trips + 1)
+        # More than a day goes in day-long steps.
+        self.assertEqual(list(self.game.last_lines)[-5:],
+                         ["get a", "advance 86400000", "advance 3600000", "get b", "get c"])
         self.assertEqual(self.game.ask("get d"), {"line": "get d"}, "nothing is left unread")
 
     def test_a_refused_line_among_others_is_named(self):

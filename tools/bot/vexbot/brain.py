@@ -5,10 +5,16 @@ battlefield, and spends its energy by the purchase rule."""
 import math
 
 from . import economy
+from .player import STATE_PATHS, as_number, state_of
 
 BATTLEFIELD = (0.02, 0.78)  # the band of the screen (of VH) not covered by the strip of cards
 TAP_UNTIL_REPEATER_S = 2.0  # quick taps beat autofire until the repeater is this fast
 MAX_SLICE_HITS = 40         # touch points spent on one enemy in one round
+
+
+# A glance at the game: the open alerts, the state the bot decides by, the screen and the
+# enemy layer, all in one round trip.
+OBSERVE = ["alerts"] + ["get " + path for path in STATE_PATHS] + ["get global.VH", "enemies"]
 
 
 class Brain:
@@ -17,61 +23,94 @@ class Brain:
         self.p = player
         self.report = report
         self.state = None
+        self.alerts = []          # the alerts open at the last glance
+        self.vh = 0.0             # the height of the screen at the last glance
+        self.seen_at = None       # the game's command count at the last glance
         self.buying = True        # the purchase rule spends the energy
         self.shop_kinds = economy.KINDS  # on what
         self.tasks = []           # callables a stage adds; each runs once a round
         self.touched = {}         # enemy id -> (kind, last y) of enemies the bot has hit
-        self.enemies = []         # the enemy layer as the last round saw it
+        self.enemies = []         # the enemy layer as the last glance saw it
         self.fighting = True      # the bot's own fingers hit the enemies
 
     def after_restart(self):
         self.touched = {}  # the new run counts its enemies from 1 again
         self.enemies = []
         self.state = None
+        self.seen_at = None
+
+    # ---- looking ----------------------------------------------------------------------------
+
+    def fresh(self):
+        """Nothing was sent to the game since the last glance."""
+        return self.seen_at == self.game.commands
+
+    def glance(self):
+        """Looks at the game unless nothing was sent since the last look."""
+        if not self.fresh():
+            self.take(self.game.cmd_all(OBSERVE))
+
+    def take(self, answers):
+        """Reads a glance's answers. The enemies the bot hit that are gone from the middle of
+        the battlefield, not off its edge, count as its kills."""
+        self.alerts = answers[0]["alerts"]
+        values = [a["value"] for a in answers[1:-1]]
+        self.state = state_of(values[:-1])
+        self.vh = as_number(values[-1])
+        self.enemies = answers[-1]["enemies"]
+        self.seen_at = self.game.commands
+        self.report.sample(self.game.sim_ms, self.state)
+        alive = {e["id"] for e in self.enemies}
+        for eid in [i for i in self.touched if i not in alive]:
+            kind, last_y = self.touched.pop(eid)
+            if last_y < 0.9 * self.vh:
+                self.report.count(self.report.kills, kind)
+
+    def look(self):
+        self.glance()
+        return self.state
 
     # ---- one round of play ------------------------------------------------------------------
 
-    def look(self):
-        self.state = self.p.state()
-        self.report.sample(self.game.sim_ms, self.state)
-        return self.state
-
     def round(self, step_ms=None):
-        """One round: answer alerts, fight, buy, the stage's tasks, then play on a while."""
-        self.p.answer_alerts()
-        s = self.look()
-        self.fight()
+        """One round: answer alerts, buy, the stage's tasks, then fight and play on a while.
+        A round that only fights and plays on is one round trip to the game: the glance at
+        its end goes with the step."""
+        self.glance()
+        if self.alerts:
+            self.p.answer_alerts()
+            self.glance()
         if self.buying:
-            self.shop(s)
-            self.star_shop(s)
+            self.shop(self.state)
+            self.star_shop(self.state)
         for task in list(self.tasks):
             task()
-        self.play_on(s, step_ms)
+        self.glance()  # what the tasks did took time
+        self.play_on(self.state, step_ms)
 
     def play_on(self, s, step_ms):
         if step_ms is None:
             step_ms = 1000 if s["addEnergyOnSec"] >= 1000 else 3000
+        strike = self.p.strike_lines(self.targets())
         if s["repiter_rate"] >= TAP_UNTIL_REPEATER_S and not self.p.holding:
-            self.p.tap_flagship(max(1, int(step_ms / 200)), every_ms=200)
+            struck, seen = self.p.tap_flagship(max(1, int(step_ms / 200)), every_ms=200,
+                                               before=strike, after=OBSERVE)
         else:
             self.p.hold_flagship()
-            self.game.advance(step_ms)
+            struck, seen = self.game.advance(step_ms, before=strike, after=OBSERVE)
+        self.p.struck(strike, struck)
+        self.take(seen)
 
     # ---- fighting ---------------------------------------------------------------------------
 
-    def fight(self):
+    def targets(self):
         """Every enemy in the open part of the battlefield gets hit: a tap for a meteor or a
         weak ship, a slice across a strong one."""
-        _, vh = self.p.screen()
-        damage = max(1.0, self.state["aliendamage"]) if self.state else 1.0
-        enemies = self.enemies = self.game.enemies()
-        alive = {e["id"] for e in enemies}
-        for eid in [i for i in self.touched if i not in alive]:
-            kind, last_y = self.touched.pop(eid)
-            if last_y < 0.9 * vh:  # gone from the middle of the battlefield, not off its edge
-                self.report.count(self.report.kills, kind)
-        targets = []
-        for e in enemies if self.fighting else ():
+        if not self.fighting:
+            return []
+        damage = max(1.0, self.state["aliendamage"])
+        vh, targets = self.vh, []
+        for e in self.enemies:
             if e["hited"] or e["shield"] or not (BATTLEFIELD[0] * vh < e["y"] < BATTLEFIELD[1] * vh):
                 continue
             kind = "boss" if e["boss"] else e["kind"]
@@ -80,7 +119,7 @@ class Brain:
             else:
                 targets.append((e, min(MAX_SLICE_HITS, math.ceil(e["hp"] / damage))))
             self.touched[e["id"]] = (kind, e["y"])
-        self.p.strike(targets)
+        return targets
 
     # ---- spending -----------------------------------------------------------------------------
 

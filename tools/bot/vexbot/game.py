@@ -41,6 +41,7 @@ class Game:
         self.now_ms = 0.0        # the game's clock within this run
         self.starts = 0
         self.commands = 0
+        self.round_trips = 0     # batches of commands sent, each waited for
         self.cpu_seconds = 0.0   # CPU of the runs that have ended
         self.before_advance = None  # called with the ms of every advance before it runs
         self.last_lines = collections.deque(maxlen=25)  # for the report of a failure
@@ -142,6 +143,8 @@ class Game:
                 looks.add(len(sent))
                 sent.append("advance 0")
         self.last_lines.extend(sent)
+        if sent:
+            self.round_trips += 1
         try:
             self.proc.stdin.write("".join(line + "\n" for line in sent))
             self.proc.stdin.flush()
@@ -173,14 +176,29 @@ class Game:
     def exists(self, name):
         return self.find(name).get("exists", False)
 
-    def advance(self, ms):
+    def advance(self, ms, before=(), after=()):
+        """Moves the game's clock by ms, in steps of at most a day; `go` tells the rest."""
         ms = max(0, int(ms))
-        if self.before_advance:
-            self.before_advance(ms)  # the harness may kill the game here
+        steps = []
         while ms > 0:
-            step = min(ms, 86400000)
-            self.cmd(f"advance {step}")
-            ms -= step
+            steps.append(f"advance {min(ms, 86400000)}")
+            ms -= 86400000
+        return self.go(steps, before, after)
+
+    def go(self, moves, before=(), after=()):
+        """Sends commands that move the clock (steps and taps) once the harness has had its
+        say, with the commands `before` and `after` in the same round trip, before the moves
+        and after them. Their answers (error answers included) come back as two lists; a
+        refused move raises GameError."""
+        if self.before_advance:
+            # The harness may kill the game here.
+            self.before_advance(sum(int(m.split()[1]) for m in moves if m.startswith("advance ")))
+        before, after = list(before), list(after)
+        answers = self.ask_all(before + list(moves) + after)
+        for line, answer in zip(moves, answers[len(before):]):
+            if "error" in answer:
+                raise GameError(f"{line!r}: {answer['error']}")
+        return answers[:len(before)], answers[len(before) + len(moves):]
 
     def alerts(self):
         return self.cmd("alerts")["alerts"]

@@ -50,6 +50,18 @@ LIST_FIELDS = ("t_ships", "t_ships_prices", "t_ups", "t_star_ups", "t_planets",
 SCHEDULE_MS = {"ships": 4200, "planets": 3800, "lab": 4900, "craft": 400, "clan": 800,
                "web": 400}
 
+STATE_FIELDS = NUMBER_FIELDS + FLAG_FIELDS + LIST_FIELDS + ("crafttable", "login")
+STATE_PATHS = ["main." + f for f in STATE_FIELDS]
+
+
+def state_of(values):
+    """The state the bot decides by from the values of STATE_PATHS, in their order."""
+    s = dict(zip(STATE_FIELDS, values))
+    s.update({f: as_number(s[f]) for f in NUMBER_FIELDS})
+    s.update({f: bool(s[f]) for f in FLAG_FIELDS})
+    return s
+
+
 HOLD_ID = 9  # the finger that holds the flagship
 DRAG_ID = 5  # the finger that drags the strip and slices
 
@@ -93,11 +105,7 @@ class Player:
 
     def state(self):
         """The values the bot decides by, read from the game state."""
-        fields = NUMBER_FIELDS + FLAG_FIELDS + LIST_FIELDS + ("crafttable", "login")
-        s = dict(zip(fields, self.game.get_all(["main." + f for f in fields])))
-        s.update({f: as_number(s[f]) for f in NUMBER_FIELDS})
-        s.update({f: bool(s[f]) for f in FLAG_FIELDS})
-        return s
+        return state_of(self.game.get_all(STATE_PATHS))
 
     # ---- alerts -----------------------------------------------------------------------------
 
@@ -154,11 +162,11 @@ class Player:
             self.game.cmd(f"touch ended {x} {y} {HOLD_ID}")
             self.holding = False
 
-    def tap_flagship(self, times, every_ms=150):
-        """Quick taps, each earning at its release."""
-        for _ in range(times):
-            self.game.cmd("tap flagship")
-            self.game.advance(every_ms - 1000 / 30)
+    def tap_flagship(self, times, every_ms=150, before=(), after=()):
+        """Quick taps, each earning at its release, all in one round trip with the commands
+        `before` and `after` (Game.go); their answers."""
+        taps = ["tap flagship", f"advance {int(every_ms - 1000 / 30)}"] * times
+        return self.game.go(taps, before, after)
 
     # ---- the bottom panel -------------------------------------------------------------------
 
@@ -230,7 +238,7 @@ class Player:
             margin = part["width"] / 2 + 4
             if margin <= part["x"] <= w - margin:
                 return part
-            self.drag_strip(w / 2 - part["x"])
+            self.drag_strip(w / 2 - part["x"], w)
             self.settle_strip()
             moved = self.game.find(name)
             if abs(moved["x"] - part["x"]) < 1:
@@ -250,25 +258,24 @@ class Player:
         self.game.cmd(f"tap {part['x']} {part['y']}")
         return part
 
-    def drag_strip(self, dx):
-        """One drag of the strip by about dx: the strip moves twice as far as the finger, and a
-        finger that jumps more than a tenth of the screen between two moves does not move it."""
-        w, _ = self.screen()
-        x, y = self.safe_point(leftwards=dx < 0)
+    def drag_strip(self, dx, w):
+        """One drag of the strip by about dx on a screen w wide: the strip moves twice as far
+        as the finger, and a finger that jumps more than a tenth of the screen between two
+        moves does not move it."""
+        x, y = self.safe_point(dx < 0, w)
         finger = dx / 2
         finger = max(8 - x, min(w - 8 - x, finger))  # the finger stays on the screen
         steps = max(2, math.ceil(abs(finger) / (w / 14)) + 1)  # the first move only sets out
-        self.game.cmd(f"touch began {x} {y} {DRAG_ID}")
-        for k in range(1, steps + 1):
-            self.game.cmd(f"touch moved {x + finger * k / steps} {y} {DRAG_ID}")
-        self.game.cmd(f"touch ended {x + finger} {y} {DRAG_ID}")
+        self.game.cmd_all([f"touch began {x} {y} {DRAG_ID}"] +
+                          [f"touch moved {x + finger * k / steps} {y} {DRAG_ID}"
+                           for k in range(1, steps + 1)] +
+                          [f"touch ended {x + finger} {y} {DRAG_ID}"])
 
-    def safe_point(self, leftwards):
+    def safe_point(self, leftwards, w):
         """A point on screen over a card of the strip and off every control of it, where a drag
         can start: on the rightmost card on screen for a drag to the left, else the leftmost.
         Where on a card is worked out once per card kind and orientation."""
-        w, _ = self.screen()
-        cards = self.on_screen_cards()
+        cards = self.on_screen_cards(w)
         if not cards:
             raise StageFailed("no card on screen to drag the strip by")
         name, card = max(cards, key=lambda c: c[1]["x"]) if leftwards else min(cards, key=lambda c: c[1]["x"])
@@ -278,18 +285,14 @@ class Player:
         fx, fy = self.safe_points[key]
         return card["x"] + fx * card["width"], card["y"] + fy * card["height"]
 
-    def on_screen_cards(self):
-        """(name, find) of the cards wholly on screen, the Back card left out: a touch on it
-        goes back to the categories."""
-        w, _ = self.screen()
-        out = []
-        for name in self.panel_cards():
-            if name == "craft/back":
-                continue
-            c = self.game.find(name)
-            if c.get("exists") and 0 <= c["x"] - c["width"] / 2 and c["x"] + c["width"] / 2 <= w + 1:
-                out.append((name, c))
-        return out
+    def on_screen_cards(self, w):
+        """(name, find) of the cards wholly on a screen w wide, the Back card left out: a touch
+        on it goes back to the categories."""
+        names = [name for name in self.panel_cards() if name != "craft/back"]
+        finds = self.game.cmd_all(["find " + name for name in names])
+        return [(name, c) for name, c in zip(names, finds)
+                if c.get("exists") and 0 <= c["x"] - c["width"] / 2 and
+                c["x"] + c["width"] / 2 <= w + 1]
 
     def panel_cards(self):
         tree = self.game.cmd("tree bottom_panel")["tree"]
@@ -473,20 +476,28 @@ class Player:
     def strike(self, targets):
         """Every target at once, in one round trip: (enemy, 0) is a hit, (enemy, moves) a
         finger drawn across it whose every point is a hit."""
-        lines, hit_at = [], []
+        lines = self.strike_lines(targets)
+        self.struck(lines, self.game.ask_all(lines))
+
+    def strike_lines(self, targets):
+        """The commands of a strike, to go with others in one round trip; `struck` takes their
+        answers."""
+        lines = []
         for enemy, moves in targets:
             if moves:
                 lines += self.slice_lines(enemy, moves)
                 self.slices += 1
             else:
-                hit_at.append(len(lines))
                 lines.append(f"hit {enemy['id']}")
-        answers = self.game.ask_all(lines)
+        return lines
+
+    def struck(self, lines, answers):
         for line, answer in zip(lines, answers):
             if "error" in answer and not (line.startswith("hit ") and
                                           answer["error"].startswith("hit: no enemy")):
                 raise StageFailed(f"{line}: {answer['error']}")  # "no enemy": a slice took it
-        self.hits += sum(1 for i in hit_at if "error" not in answers[i])
+            if line.startswith("hit ") and "error" not in answer:
+                self.hits += 1
 
     @staticmethod
     def slice_lines(enemy, moves):

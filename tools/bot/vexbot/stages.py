@@ -406,8 +406,7 @@ class Boss(Stage):
         get through, whose escape would set the conquest back and make the boss retreat; or,
         with the stock full and no fleet about, as a burst that carries the conquest past
         99.9 % before the next fleet, which then brings the boss."""
-        war, s = self.run.warfare, self.brain.state
-        _, vh = self.p.screen()
+        war, s, vh = self.run.warfare, self.brain.state, self.brain.vh
         boss = next((e for e in self.brain.enemies if e["boss"] and e["kind"] == "separatist"),
                     None)
         self.follow(boss)
