@@ -38,15 +38,20 @@ class Report:
     def count(self, table, key, n=1):
         table[key] = table.get(key, 0) + n
 
-    def stage_line(self, name, sim_ms, state, did):
+    def real_s(self):
+        return time.time() - self.started
+
+    def stage_line(self, name, sim_ms, state, did, round_trips):
         self.print_line(f"[{clock_text(sim_ms)}] {name}: energy {state['energyNumber']:.4g}, "
                         f"EPS {state['addEnergyOnSec']:.4g}, conquest "
-                        f"{conquest_percent(state):.6f} % - {did}")
+                        f"{conquest_percent(state):.6f} % - {did} "
+                        f"(real {self.real_s():.0f} s, {round_trips} round trips)", flush=True)
 
-    def stage_done(self, name, sim_ms, cpu_s, state, did):
+    def stage_done(self, name, sim_ms, cpu_s, state, did, round_trips):
         self.stages.append({"stage": name, "sim_s": round(sim_ms / 1000, 3),
-                            "cpu_s": round(cpu_s, 2), "did": did})
-        self.stage_line(name, sim_ms, state, did)
+                            "cpu_s": round(cpu_s, 2), "real_s": round(self.real_s(), 1),
+                            "round_trips": round_trips, "did": did})
+        self.stage_line(name, sim_ms, state, did, round_trips)
 
     def event(self, sim_ms, what):
         self.events.append({"sim_s": round(sim_ms / 1000, 3), "what": what})
@@ -56,12 +61,13 @@ class Report:
         os.makedirs(self.out_dir, exist_ok=True)
         summary = {"stages": self.stages, "purchases": self.purchases, "kills": self.kills,
                    "crafted": self.crafted, "launched": self.launched, "events": self.events,
-                   "real_s": round(time.time() - self.started, 1)}
+                   "real_s": round(self.real_s(), 1)}
         summary.update(extra)
         with open(os.path.join(self.out_dir, name + ".json"), "w") as f:
             json.dump(summary, f, indent=1, sort_keys=True)
             f.write("\n")
-        self.plot(os.path.join(self.out_dir, name + ".png"))
+        if self.samples:  # a run that failed at once has nothing to draw
+            self.plot(os.path.join(self.out_dir, name + ".png"))
         return summary
 
     def plot(self, png):

@@ -21,6 +21,7 @@ from .server import Server
 from .warfare import Warfare
 
 STALL_MS = 3600 * 1000  # a stage with no progress for a simulated hour has stalled
+ASAN_QUARANTINE = "quarantine_size_mb=32"
 
 # The alerts the bot expects, by title and the start of the message, and the button it
 # presses (1-based); the stages check that the ones they are about came.
@@ -44,6 +45,12 @@ class Run:
         self.env = dict(os.environ)
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)  # the password goes to a file of its own
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.folder, "config")
+        # In a sanitizer build freed memory waits in a quarantine before it is used again, and
+        # every start of the game fills it with fresh pages. Over some thirty restarts the
+        # default 256 MB made the page faults the largest cost of the run (4.7 million of them);
+        # 32 MB still holds a few seconds of the game's frees. Options already set win.
+        self.env["ASAN_OPTIONS"] = ":".join(filter(None, (ASAN_QUARANTINE,
+                                                          os.environ.get("ASAN_OPTIONS"))))
         self.report = Report(args.out)
         self.server = Server(os.path.join(args.build, "bin", "vexilon-server"), self.folder,
                              self.env)
@@ -107,7 +114,8 @@ class Run:
             except Restarted:
                 self.brain.after_restart()
         s = self.brain.look()
-        self.report.stage_done(stage.name, self.game.sim_ms, self.cpu(), s, did)
+        self.report.stage_done(stage.name, self.game.sim_ms, self.cpu(), s, did,
+                               self.game.round_trips)
 
     def until(self, goal, what, progress=None, limit_ms=None):
         """Plays rounds until goal(state) holds. Fails when `progress(state)` (by default the
@@ -148,6 +156,9 @@ class Run:
         if self.args.max_sim_hours and self.game.sim_ms > self.args.max_sim_hours * 3600000:
             raise StageFailed(f"the cycle has not ended in {self.args.max_sim_hours:g} "
                               f"simulated hours")
+        if self.args.max_real_s and self.report.real_s() > self.args.max_real_s:
+            raise StageFailed(f"the cycle has not ended in {self.args.max_real_s:g} real seconds "
+                              f"({self.game.round_trips} round trips to the game)")
         if self.chaos.due(self.game, ms) and not self.boss_fights():
             self.chaos.kill_and_restart(self.game, self.player)
 
@@ -243,6 +254,12 @@ class Run:
         if not isinstance(error, StageFailed):
             traceback.print_exc()
 
+    def late_answers(self):
+        """How often a frame of the game gave up waiting for the server's answer (after 5 real
+        seconds) and went on without it."""
+        with open(self.game.log_path, errors="replace") as f:
+            return f.read().count("an outside answer is late")
+
     def write_summary(self, failed):
         reached = max((conquest for *_, conquest in self.report.samples), default=0)
         extra = {"mode": "ci" if self.args.ci else "full", "seed": self.args.seed,
@@ -252,7 +269,8 @@ class Run:
                  "game_starts": self.game.starts, "sigkills": self.chaos.kills,
                  "server_starts": self.server.starts, "server_cpu_s": round(self.server.cpu_seconds, 2),
                  "bot_cpu_s": round(sum(resource.getrusage(resource.RUSAGE_SELF)[:2]), 2),
-                 "driver_commands": self.game.commands,
+                 "driver_commands": self.game.commands, "round_trips": self.game.round_trips,
+                 "late_server_answers": self.late_answers(),
                  "requests": self.server.request_counts(),
                  "bot": {"hits": self.player.hits, "slices": self.player.slices},
                  "failed": str(failed) if failed else None}
@@ -260,6 +278,8 @@ class Run:
             extra["real_time_factor"] = round(self.game.sim_ms / 1000 / extra["game_cpu_s"], 1)
         summary = self.report.write(self.args.name, extra)
         print(f"summary: {os.path.join(self.args.out, self.args.name)}.json and .png; "
-              f"simulated {clock_text(self.game.sim_ms)}, game CPU {extra['game_cpu_s']} s, "
+              f"simulated {clock_text(self.game.sim_ms)} in {summary['real_s']} real s, game CPU "
+              f"{extra['game_cpu_s']} s, bot CPU {extra['bot_cpu_s']} s, {self.game.round_trips} "
+              f"round trips, {extra['late_server_answers']} late server answers, "
               f"{self.chaos.kills} SIGKILLs")
         return summary
