@@ -469,19 +469,10 @@ class Player:
 
     # ---- enemies ----------------------------------------------------------------------------
 
-    def on_screen_enemies(self):
-        _, vh = self.screen()
-        return [e for e in self.game.enemies() if 0 < e["y"] < vh and not e["hited"]]
-
-    def strike(self, targets):
-        """Every target at once, in one round trip: (enemy, 0) is a hit, (enemy, moves) a
-        finger drawn across it whose every point is a hit."""
-        lines = self.strike_lines(targets)
-        self.struck(lines, self.game.ask_all(lines))
-
     def strike_lines(self, targets):
-        """The commands of a strike, to go with others in one round trip; `struck` takes their
-        answers."""
+        """Every target at once: (enemy, 0) is a hit, (enemy, moves) a finger drawn across it
+        whose every point is a hit. The commands go with others in one round trip; `struck`
+        takes their answers."""
         lines = []
         for enemy, moves in targets:
             if moves:
