@@ -81,6 +81,36 @@ class RealTimeBudget(unittest.TestCase):
             Run.before_advance(run, 1000)
 
 
+class KillsAroundTheBoss(unittest.TestCase):
+    """No SIGKILL while the boss fights or its Universe Core flies: the victory is stored
+    with the core, and "The end" comes before the core does."""
+
+    @staticmethod
+    def state(winboss, everwin, core=0, null_bomb=0):
+        table = [{"count": 0} for _ in catalogue.ITEMS]
+        table[catalogue.POSITION["UNIVERSECORE"] - 1]["count"] = core
+        table[catalogue.POSITION["NULLBOMB"] - 1]["count"] = null_bomb
+        return {"winboss": winboss, "everwin": everwin, "crafttable": table}
+
+    def test_which_moments_hold_a_kill_back(self):
+        boss = {"boss": True, "kind": "separatist"}
+        fleet = {"boss": False, "kind": "separatist"}
+        cases = [
+            ("before the boss", self.state(False, False), [fleet], False),
+            ("the boss fights", self.state(False, False), [boss, fleet], True),
+            ("the core flies", self.state(True, False), [], True),
+            ("the core flies after The end", self.state(True, True), [fleet], True),
+            ("the core counted", self.state(True, True, core=1), [], False),
+            ("the null-bomb made from it", self.state(True, True, null_bomb=1), [], False),
+            ("a restart before the first look", None, [], False),
+        ]
+        for what, state, enemies, held_back in cases:
+            with self.subTest(what):
+                run = types.SimpleNamespace(brain=types.SimpleNamespace(state=state,
+                                                                       enemies=enemies))
+                self.assertEqual(Run.boss_fights(run), held_back)
+
+
 class Documents(unittest.TestCase):
     def test_whole_and_cut_documents(self):
         cases = [  # name, bytes, whole

@@ -166,10 +166,13 @@ class Run:
         """The separatist boss is on the field, or its Universe Core still flies to the counter.
         A kill would send the boss away and waste the bombs spent on it, which take hours to
         make again; one during the core's flight takes the victory back (the game stores it
-        with the core, on arrival), and the boss is to beat once more. The next kill waits."""
+        with the core, on arrival), and the boss is to beat once more. The next kill waits.
+        The flight outlasts the victory: with the boss beaten the conquest runs on to the
+        whole universe within a second, and "The end" is stored before the core arrives."""
         s = self.brain.state
-        core_coming = bool(s and s["winboss"] and not s["everwin"] and
-                           catalogue.count_of(s, catalogue.POSITION["UNIVERSECORE"]) < 1)
+        core_coming = bool(s and s["winboss"] and
+                           not any(catalogue.count_of(s, catalogue.POSITION[item]) >= 1
+                                   for item in ("UNIVERSECORE", "NULLBOMB")))
         return core_coming or any(e["boss"] and e["kind"] == "separatist"
                                   for e in self.brain.enemies)
 
@@ -247,9 +250,15 @@ class Run:
             try:
                 print(f"open tab {self.game.get('global.open_tab')}, alerts {self.game.alerts()}",
                       file=sys.stderr)
-                print(f"enemies {self.game.enemies()[:10]}", file=sys.stderr)
+                enemies = self.game.enemies()
+                bosses = [e for e in enemies if e["boss"]]
+                print(f"{len(enemies)} enemies, the bosses among them {bosses}, the first "
+                      f"{enemies[:10]}", file=sys.stderr)
             except GameError:
                 pass
+        # The kills, restarts and turns of the boss fight that led here.
+        print("last events:\n  " + "\n  ".join(f"[{clock_text(e['sim_s'] * 1000)}] {e['what']}"
+                                               for e in self.report.events[-15:]), file=sys.stderr)
         print("last commands:\n  " + "\n  ".join(self.game.last_lines), file=sys.stderr)
         if not isinstance(error, StageFailed):
             traceback.print_exc()
