@@ -18,7 +18,7 @@ from vexbot import catalogue  # noqa: E402
 from vexbot.chaos import check_documents  # noqa: E402
 from vexbot.game import Game, GameError  # noqa: E402
 from vexbot.player import StageFailed  # noqa: E402
-from vexbot.warfare import bombs_to_beat, singular_chain  # noqa: E402
+from vexbot.warfare import blast_takes_all, bombs_to_beat, singular_chain  # noqa: E402
 from vexbot.run import Run  # noqa: E402
 
 
@@ -171,6 +171,19 @@ class BossBombs(unittest.TestCase):
         for hp, maxhp, bombs in cases:
             with self.subTest(hp=hp, maxhp=maxhp):
                 self.assertEqual(bombs_to_beat({"hp": hp, "maxhp": maxhp}), bombs)
+
+
+class BurstWindow(unittest.TestCase):
+    def test_a_burst_waits_only_for_ships_still_coming_in_above_the_screen(self):
+        cases = [
+            ("no fleet", [], True),
+            ("a fleet come in whole, bottom ships included", [100, 600, 1150], True),
+            ("the last ship still above the top edge", [100, 600, -40], False),
+            ("a ship right on the edge, where a blast does not reach", [0, 600], False),
+        ]
+        for what, ys, takes_all in cases:
+            with self.subTest(what):
+                self.assertEqual(blast_takes_all([{"y": y} for y in ys]), takes_all)
 
 
 class SingularChain(unittest.TestCase):

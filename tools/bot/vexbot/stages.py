@@ -9,7 +9,7 @@ import math
 from . import catalogue, economy
 from .catalogue import can_craft, count_of, raw_held
 from .chaos import BOSS_CONQUEST
-from .warfare import BOMB, BOSS_STOCK, FLIGHT_MS, SINGULAR, bombs_to_beat
+from .warfare import BOMB, BOSS_STOCK, FLIGHT_MS, SINGULAR, blast_takes_all, bombs_to_beat
 from .player import StageFailed
 from .report import conquest_percent
 
@@ -404,8 +404,10 @@ class Boss(Stage):
     def attack(self):
         """Once a round, a bomb: at the boss when nothing shields it; at a separatist about to
         get through, whose escape would set the conquest back and make the boss retreat; or,
-        with the stock full and no fleet about, as a burst that carries the conquest past
-        99.9 % before the next fleet, which then brings the boss."""
+        with the stock full and no ship of the fleets left out of its blast, as a burst that
+        carries the conquest past 99.9 % before the next fleet, which then brings the boss.
+        (Past a few tenths of the universe the fleets follow each other closely, and a screen
+        with no fleet on it may not come for hours.)"""
         war, s, vh = self.run.warfare, self.brain.state, self.brain.vh
         boss = next((e for e in self.brain.enemies if e["boss"] and e["kind"] == "separatist"),
                     None)
@@ -431,9 +433,13 @@ class Boss(Stage):
             due = True
         else:
             # Plasma bursts, where singular bombs would not take fewer (the warfare's chain).
-            due = (not boss and not fleet and war.held() >= BOSS_STOCK and not war.chain and
-                   not war.singulars_wanted() and
+            due = (not boss and blast_takes_all(fleet) and war.held() >= BOSS_STOCK and
+                   not war.chain and not war.singulars_wanted() and
                    s["energyNumberEver"] <= BOSS_CONQUEST * s["universSize"])
+            if due:
+                self.run.report.event(self.game.sim_ms, f"a plasma burst towards the boss "
+                                      f"(conquest {conquest_percent(s):.4f} %, {len(fleet)} "
+                                      f"ships of the fleets under its blast)")
         if not due:
             return
         self.campaign = True

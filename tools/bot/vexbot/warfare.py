@@ -33,6 +33,14 @@ def bombs_to_beat(boss):
     return needed
 
 
+def blast_takes_all(fleet):
+    """A blast now leaves no ship of the fleets to get through: it takes every enemy below the
+    top edge of the screen, and a fleet still coming in has a ship above it (one a second, each
+    some seconds on its way in). A fleet that has come in whole goes with the blast, and the
+    next one is minutes away."""
+    return all(e["y"] > 0 for e in fleet)
+
+
 def plasma_burst(s):
     """The energy a plasma bomb of level 3 would add now."""
     return s["addEnergyOnSec"] * PLASMA_BURST_S
