@@ -329,7 +329,10 @@ class Player:
 
     def count_text(self, name):
         """The number of an "x12 " count text, as format_number wrote it."""
-        text = self.text(name).split("\n")[0].strip()  # a scheme card adds the total needed
+        text = self.text(name)
+        if text is None:
+            raise StageFailed(f"no {name} on the screen")
+        text = text.split("\n")[0].strip()  # a scheme card adds the total needed
         if not text.startswith("x"):
             raise StageFailed(f"{name} reads {text!r}, not a count")
         return parse_shown_number(text[1:])
@@ -424,8 +427,14 @@ class Player:
 
     def craft(self, pos, times):
         """Crafts the item `times` times with its card's button on the page open now: a hold
-        for many, a tap each for the last few. The count shown rises with every craft."""
+        for many, a tap each for the last few. The count shown rises with every craft. An alert
+        that comes up meanwhile takes the touches: it is answered and the crafting goes on.
+        None when the page shows no card of the item: it is not the page the bot opened."""
         button = f"craft/{pos}/craft"
+        self.answer_alerts()
+        if self.text(f"craft/{pos}/count") is None:
+            self.scheme_item = None
+            return None
         start = self.count_text(f"craft/{pos}/count")
         goal = start + times
         if times >= 8:
@@ -443,7 +452,7 @@ class Player:
                 break
             self.press(button)
             self.game.advance(34)
-            if self.count_text(f"craft/{pos}/count") == have:
+            if self.count_text(f"craft/{pos}/count") == have and not self.answer_alerts():
                 break  # an ingredient ran short: a factory took it meanwhile
         return self.count_text(f"craft/{pos}/count") - start
 

@@ -205,7 +205,8 @@ class Run:
     def craft_item(self, pos, n):
         """Crafts n of the item from what is held, every missing ingredient first, all from the
         item's scheme page. The factories take ingredients meanwhile, so a plan that runs
-        short is made again. False when the ingredients are not there."""
+        short is made again, as is one whose page turned out not to be the scheme. False when
+        the ingredients are not there."""
         goal = None
         for _ in range(5):
             s = self.brain.look()
@@ -219,6 +220,8 @@ class Run:
             self.player.open_scheme(pos)
             for part, times in plan:
                 made = self.player.craft(part, int(times))
+                if made is None:
+                    break  # the scheme page is opened again
                 self.report.count(self.report.crafted, catalogue.ITEMS[part][1], made)
                 if made < times:
                     break
