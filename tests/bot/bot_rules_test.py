@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "tools", "bot"))
 
 from vexbot import catalogue  # noqa: E402
-from vexbot.chaos import check_documents  # noqa: E402
+from vexbot.chaos import Restarted, check_documents  # noqa: E402
 from vexbot.game import Game, GameError  # noqa: E402
 from vexbot.player import StageFailed  # noqa: E402
 from vexbot.warfare import blast_takes_all, bombs_to_beat, singular_chain  # noqa: E402
@@ -65,6 +65,37 @@ class Stall(unittest.TestCase):
         with self.assertRaisesRegex(StageFailed, "the boss: not within 20 simulated seconds"):
             Run.until(run, lambda s: False, "the boss", limit_ms=20000)
         self.assertEqual(run.game.sim_ms, 21000)
+
+
+class WaitForAnEnemy(unittest.TestCase):
+    """A restart starts the game's timers again: the enemy gets the whole time from it."""
+
+    @staticmethod
+    def run_with(restart_at_ms, comes_at_ms):
+        game = types.SimpleNamespace(sim_ms=0)
+        brain = types.SimpleNamespace(enemies=[], after_restart=lambda: None)
+
+        def round():
+            game.sim_ms += 1000
+            if game.sim_ms == restart_at_ms:
+                raise Restarted()
+            if game.sim_ms >= comes_at_ms:
+                brain.enemies = [{"kind": "separatist", "boss": False}]
+        brain.round = round
+        return types.SimpleNamespace(game=game, brain=brain)
+
+    def test_the_window_runs_from_the_last_restart(self):
+        cases = [
+            ("comes in time, no restart", None, 300000, True),
+            ("never comes", None, 10 ** 9, False),
+            ("comes after the first window, within the one after a restart", 200000, 550000,
+             True),
+            ("too late even after the restart", 200000, 650000, False),
+        ]
+        for what, restart_at, comes_at, came in cases:
+            with self.subTest(what):
+                run = self.run_with(restart_at, comes_at)
+                self.assertEqual(Run.wait_for_enemy(run, "separatist", within_ms=400000), came)
 
 
 class RealTimeBudget(unittest.TestCase):

@@ -140,7 +140,10 @@ class Run:
         return s
 
     def wait_for_enemy(self, kind, boss=False, within_ms=400000):
-        """Plays on until an enemy of the kind is on the layer; False when none comes."""
+        """Plays on until an enemy of the kind is on the layer; False when none comes within
+        `within_ms` of one run of the game. The game's timers start again with every run, and
+        a restart may take back the last minute's progress, so a restart gives the enemy the
+        whole time again."""
         end = self.game.sim_ms + within_ms
         while self.game.sim_ms < end:
             if any(e["kind"] == kind and e["boss"] == boss for e in self.brain.enemies):
@@ -149,6 +152,7 @@ class Run:
                 self.brain.round()
             except Restarted:
                 self.brain.after_restart()
+                end = self.game.sim_ms + within_ms
         return False
 
     def before_advance(self, ms):
